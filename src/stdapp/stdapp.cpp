@@ -1,0 +1,1 @@
+#include "stdapp/stdapp.h"

@@ -1,0 +1,38 @@
+// Translation of user-interface texts. Every text a user sees is written in
+// English in the code and passed through _I, which looks it up in the active
+// catalogue: the English catalogue is empty, the Dutch one maps English texts
+// to Dutch. A text without an entry is shown as it stands.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vexa {
+
+using Catalogue = std::unordered_map<std::string, std::string>;
+
+enum class Language { Dutch, English };
+
+// Dotted catalogue names as the "lang" file holds them.
+inline constexpr const char* kDutchCatalogueName = "vexa.languages.nederlands";
+inline constexpr const char* kEnglishCatalogueName = "vexa.languages.english";
+
+// The pairs of the Dutch catalogue in their written order; a key that occurs
+// twice takes the later translation.
+const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs();
+const Catalogue& dutchCatalogue();
+
+Language activeLanguage();
+void setActiveLanguage(Language language);
+const Catalogue& activeCatalogue();
+
+std::string translate(std::string_view english);
+
+}  // namespace vexa
+
+// Translates an English user-interface text; the text itself when the active
+// catalogue has no entry. Translate the format first, then fill in values.
+std::string _I(std::string_view english);
