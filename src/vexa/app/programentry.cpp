@@ -1,9 +1,48 @@
 #include "vexa/app/programentry.h"
 
+#include <cstdio>
+#include <iostream>
+
 #include <wx/app.h>
+
+#include "vexa/app/app.h"
+#include "vexa/app/commandline.h"
+#include "vexa/core/globals.h"
+#include "vexa/core/streamredirect.h"
+#include "vexa/core/logger.h"
+#include "vexa/core/paths.h"
+#include "vexa/languages/languagechoice.h"
 
 namespace vexa::app {
 
-int runProgram(int argc, char** argv) { return wxEntry(argc, argv); }
+int runProgram(int argc, char** argv) {
+    CommandLine commandLine = CommandLine::parse(argc, argv);
+
+    // The framework's root first: the catalogue, then the log directory.
+    chooseLanguageAtStart();
+    createLogDirectory();
+
+    if (commandLine.verbose) {
+        setVerbose(true);
+    } else {
+        redirectStandardStreams();
+    }
+    debug("******************** START VEXA ********************");
+    for (const std::string& problem : commandLine.problems) debug("Command line: " + problem);
+
+    if (commandLine.reverseDelete) {
+        runState().reverseDelete = true;
+        debug("Reverse delete mode activated.");
+    }
+
+    auto* app = new App();
+    app->setCommandLine(commandLine);
+    wxApp::SetInstance(app);
+    int rc = wxEntry(argc, argv);
+
+    std::cout << std::endl;
+    debug("******************** END VEXA ********************");
+    return rc;
+}
 
 }  // namespace vexa::app

@@ -1,0 +1,17 @@
+// The main window: the tree of views on the left, the open view on the
+// right. Created by the last gate of the start-up sequence.
+#pragma once
+
+#include <pugixml.hpp>
+#include <wx/frame.h>
+
+namespace vexa::gui {
+
+class Frame : public wxFrame {
+public:
+    // `panelViews` is the root element of "panelviews.xml"; `noTaskbar`
+    // creates the window without a task-bar button.
+    Frame(pugi::xml_node panelViews, bool noTaskbar);
+};
+
+}  // namespace vexa::gui
