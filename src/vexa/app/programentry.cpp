@@ -20,7 +20,12 @@ int runProgram(int argc, char** argv) {
 
     // The framework's root first: the catalogue, then the log directory.
     chooseLanguageAtStart();
-    createLogDirectory();
+    try {
+        createLogDirectory();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 
     if (commandLine.verbose) {
         setVerbose(true);

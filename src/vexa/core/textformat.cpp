@@ -2,7 +2,12 @@
 
 namespace vexa {
 
-std::string formatText(std::string_view pattern, const std::vector<Value>& args) {
+namespace {
+
+// Walks the pattern; `fill(index, spec)` gives the text of argument `index`
+// for the placeholder letter `spec`.
+template <typename Fill>
+std::string fillPlaceholders(std::string_view pattern, std::size_t count, Fill fill) {
     std::string out;
     out.reserve(pattern.size() + 16);
     std::size_t next = 0;
@@ -22,15 +27,26 @@ std::string formatText(std::string_view pattern, const std::vector<Value>& args)
             out += c;
             continue;
         }
-        if (next >= args.size()) {
+        if (next >= count) {
             out += c;
             continue;
         }
-        const Value& v = args[next++];
-        out += spec == 'r' ? v.repr() : v.str();
+        out += fill(next++, spec);
         ++i;
     }
     return out;
+}
+
+}  // namespace
+
+std::string formatText(std::string_view pattern, const std::vector<Value>& args) {
+    return fillPlaceholders(pattern, args.size(), [&](std::size_t i, char spec) {
+        return spec == 'r' ? args[i].repr() : args[i].str();
+    });
+}
+
+std::string formatTexts(std::string_view pattern, const std::vector<std::string>& args) {
+    return fillPlaceholders(pattern, args.size(), [&](std::size_t i, char) { return args[i]; });
 }
 
 }  // namespace vexa

@@ -15,6 +15,10 @@ namespace vexa {
 
 std::string formatText(std::string_view pattern, const std::vector<Value>& args);
 
+// The same with arguments already in their shown form: every placeholder
+// takes the next text as it stands.
+std::string formatTexts(std::string_view pattern, const std::vector<std::string>& args);
+
 template <typename... Args>
 std::string format(std::string_view pattern, const Args&... args) {
     return formatText(pattern, std::vector<Value>{Value(args)...});
