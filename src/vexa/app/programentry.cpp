@@ -7,6 +7,7 @@
 
 #include "vexa/app/app.h"
 #include "vexa/app/commandline.h"
+#include "vexa/core/checkrunning.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/streamredirect.h"
 #include "vexa/core/logger.h"
@@ -38,6 +39,13 @@ int runProgram(int argc, char** argv) {
     if (commandLine.reverseDelete) {
         runState().reverseDelete = true;
         debug("Reverse delete mode activated.");
+    }
+
+    if (!commandLine.noCheckRunning) {
+        std::unique_ptr<RunningCopy> copy = checkRunning();
+        if (!copy) return 0;  // the running copy has been woken up
+        setRunningCopy(std::move(copy));
+        debug("Checking for other running instances of TVO...");
     }
 
     auto* app = new App();

@@ -30,6 +30,22 @@ Frame::Frame(pugi::xml_node /*panelViews*/, bool noTaskbar)
     splitter->SetMinimumPaneSize(80);
     CreateStatusBar();
     Centre();
+
+    if (RunningCopy* copy = runningCopy()) {
+        wakeUpListener_ = std::make_unique<WakeUpListener>(copy->wakeUpEvent(), [this] { CallAfter(&Frame::OnChange); });
+        wakeUpListener_->start();
+    }
+}
+
+Frame::~Frame() {
+    // The listener posts to this window: end it first.
+    wakeUpListener_.reset();
+}
+
+void Frame::OnChange() {
+    if (IsIconized()) Iconize(false);
+    if (!IsShown()) Show();
+    Raise();
 }
 
 }  // namespace vexa::gui
