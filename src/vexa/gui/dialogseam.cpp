@@ -1,63 +1,52 @@
 #include "vexa/gui/dialogseam.h"
 
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
+#include <wx/defs.h>
 
 namespace vexa::gui {
 
 namespace {
-
-// Shows the box with the toolkit's message dialog.
-class WindowDialogSeam : public DialogSeam {
-public:
-    Button showMessageBox(const MessageBoxRequest& r) override {
-        long style = wxCENTRE;
-        bool hasYes = false, hasNo = false, hasOk = false, hasCancel = false;
-        for (Button b : r.buttons) {
-            hasYes |= b == Button::Yes;
-            hasNo |= b == Button::No;
-            hasOk |= b == Button::Ok;
-            hasCancel |= b == Button::Cancel;
-        }
-        if (hasYes || hasNo) style |= wxYES_NO;
-        if (hasOk) style |= wxOK;
-        if (hasCancel) style |= wxCANCEL;
-        if (r.defaultButton == Button::No) style |= wxNO_DEFAULT;
-        if (r.defaultButton == Button::Cancel) style |= wxCANCEL_DEFAULT;
-        switch (r.icon) {
-            case MessageIcon::Error: style |= wxICON_ERROR; break;
-            case MessageIcon::Warning: style |= wxICON_WARNING; break;
-            case MessageIcon::Question: style |= (hasYes ? wxICON_QUESTION : wxICON_INFORMATION); break;
-        }
-        wxMessageDialog dlg(nullptr, wxString::FromUTF8(r.message), wxString::FromUTF8(r.title), style);
-        if (hasYes) dlg.SetYesNoLabels(wxString::FromUTF8("&Yes"), wxString::FromUTF8("&No"));
-        switch (dlg.ShowModal()) {
-            case wxID_YES: return Button::Yes;
-            case wxID_NO: return Button::No;
-            case wxID_CANCEL: return Button::Cancel;
-            default: return Button::Ok;
-        }
-    }
-};
-
-WindowDialogSeam& windowSeam() {
-    static WindowDialogSeam seam;
-    return seam;
-}
-
 DialogSeam* g_seam = nullptr;
-
 }  // namespace
 
-DialogSeam& dialogSeam() { return g_seam ? *g_seam : windowSeam(); }
+DialogSeam& dialogSeam() { return g_seam ? *g_seam : windowDialogSeam(); }
 
 ScopedDialogSeam::ScopedDialogSeam(DialogSeam& seam) : previous_(g_seam) { g_seam = &seam; }
 ScopedDialogSeam::~ScopedDialogSeam() { g_seam = previous_; }
 
 Button ScriptedDialogSeam::showMessageBox(const MessageBoxRequest& request) {
     asked_.push_back(request);
-    if (next_ < answers_.size()) return answers_[next_++];
-    return request.defaultButton;
+    kinds_.push_back(request.kind);
+    return take(answers_, next_).value_or(request.defaultButton);
+}
+
+TextAnswer ScriptedDialogSeam::askText(const TextPromptRequest& request) {
+    textPrompts_.push_back(request);
+    kinds_.push_back(request.kind);
+    return take(textAnswers_, nextText_).value_or(TextAnswer{Button::Ok, request.defaultValue});
+}
+
+ChoiceAnswer ScriptedDialogSeam::chooseOne(const ChoiceRequest& request) {
+    choicePrompts_.push_back(request);
+    kinds_.push_back(request.kind);
+    return take(choiceAnswers_, nextChoice_).value_or(ChoiceAnswer{Button::Ok, request.defaultIndex});
+}
+
+MultiChoiceAnswer ScriptedDialogSeam::chooseMany(const MultiChoiceRequest& request) {
+    multiChoicePrompts_.push_back(request);
+    kinds_.push_back(request.kind);
+    return take(multiAnswers_, nextMulti_).value_or(MultiChoiceAnswer{Button::Ok, request.selection});
+}
+
+PasswordChangeAnswer ScriptedDialogSeam::askPasswordChange(const PasswordChangeRequest&) {
+    ++passwordPrompts_;
+    kinds_.push_back("changepassworddialog");
+    return take(passwordAnswers_, nextPassword_).value_or(PasswordChangeAnswer{});
+}
+
+FolderAnswer ScriptedDialogSeam::askFolder(const FolderRequest& request) {
+    folderPrompts_.push_back(request);
+    kinds_.push_back("BrowseFolderDialog");
+    return take(folderAnswers_, nextFolder_).value_or(FolderAnswer{Button::Ok, request.defaultValue});
 }
 
 static_assert(static_cast<int>(Button::Ok) == wxID_OK);

@@ -1,5 +1,7 @@
 #include "vexa/gui/messagebox.h"
 
+#include <vector>
+
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {
@@ -29,7 +31,7 @@ std::string wrap(const std::string& text, std::size_t width) {
 namespace {
 
 Button ask(const char* kind, std::string text, const std::string& title, MessageIcon icon,
-           std::vector<Button> buttons, Button defaultButton, wxWindow* parent) {
+           std::vector<Button> buttons, Button defaultButton, wxWindow* parent, bool translateLabels = true) {
     MessageBoxRequest r;
     r.kind = kind;
     r.message = parent ? std::move(text) : wrap(text);
@@ -37,6 +39,7 @@ Button ask(const char* kind, std::string text, const std::string& title, Message
     r.icon = icon;
     r.buttons = std::move(buttons);
     r.defaultButton = defaultButton;
+    r.translateButtonLabels = translateLabels;
     r.parent = parent;
     return dialogSeam().showMessageBox(r);
 }
@@ -49,7 +52,7 @@ Button yesNo(const char* kind, const std::string& m, const std::string& t, Messa
 }  // namespace
 
 Button message(const std::string& m, const std::string& t, wxWindow* parent) {
-    return ask("message", m, t, MessageIcon::Question, {Button::Ok, Button::Cancel}, Button::Ok, parent);
+    return ask("message", m, t, MessageIcon::Question, {Button::Ok, Button::Cancel}, Button::Ok, parent, false);
 }
 Button errormessage(const std::string& m, const std::string& t, wxWindow* parent) {
     return ask("errormessage", _I(m), t, MessageIcon::Error, {Button::Ok}, Button::Ok, parent);
@@ -72,6 +75,29 @@ Button questionmessageError(const std::string& m, const std::string& t, bool def
 Button questionmessageWithCancel(const std::string& m, const std::string& t, bool defaultYes, wxWindow* parent) {
     return ask("questionmessageWithCancel", m, t, MessageIcon::Question, {Button::Yes, Button::No, Button::Cancel},
                defaultYes ? Button::Yes : Button::Cancel, parent);
+}
+
+Button message(wxWindow* parent, const std::string& m, const std::string& t) { return message(m, t, parent); }
+Button errormessage(wxWindow* parent, const std::string& m, const std::string& t) {
+    return errormessage(m, t, parent);
+}
+Button infomessage(wxWindow* parent, const std::string& m, const std::string& t) {
+    return infomessage(m, t, parent);
+}
+Button exclamationmessage(wxWindow* parent, const std::string& m, const std::string& t) {
+    return exclamationmessage(m, t, parent);
+}
+Button questionmessage(wxWindow* parent, const std::string& m, const std::string& t, bool defaultYes) {
+    return questionmessage(m, t, defaultYes, parent);
+}
+Button questionmessageExclamation(wxWindow* parent, const std::string& m, const std::string& t, bool defaultYes) {
+    return questionmessageExclamation(m, t, defaultYes, parent);
+}
+Button questionmessageError(wxWindow* parent, const std::string& m, const std::string& t, bool defaultYes) {
+    return questionmessageError(m, t, defaultYes, parent);
+}
+Button questionmessageWithCancel(wxWindow* parent, const std::string& m, const std::string& t, bool defaultYes) {
+    return questionmessageWithCancel(m, t, defaultYes, parent);
 }
 
 }  // namespace vexa::gui
