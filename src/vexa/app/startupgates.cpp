@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "vexa/app/databasegates.h"
 #include "vexa/app/startupsequence.h"
 #include "vexa/core/dbsettings.h"
 #include "vexa/core/globals.h"
@@ -141,6 +142,7 @@ StartupSequence standardStartupSequence() {
     s.add({3, "connection settings", readConnectionSettings});
     s.add({5, "schema description", readSchemaDescription});
     s.add({6, "customer-specific schema", mergeCustomerSchema});
+    addDatabaseGates(s);
     s.add({19, "busy notice", removeBusyNotice});
     s.add({20, "panel views", readPanelViews});
     s.add({21, "settings file", readSettingsFile});

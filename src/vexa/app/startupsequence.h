@@ -16,6 +16,8 @@
 
 #include <pugixml.hpp>
 
+#include "vexa/persistence/database.h"
+
 class wxFrame;
 class wxBusyInfo;
 class wxWindow;
@@ -34,6 +36,7 @@ struct StartupState {
 
     bool madeBackup = false;                   // at most one start-up backup per start
     std::unique_ptr<DbSettings> dbsettings;    // server and database path
+    std::unique_ptr<persistence::Database> database;  // once connected
     pugi::xml_document schemaDocument;         // "database.xml" as read
     pugi::xml_node databaseElement;            // its first child element
     pugi::xml_document panelviewsDocument;     // "panelviews.xml"

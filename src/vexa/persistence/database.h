@@ -1,0 +1,313 @@
+// The one object that holds the connection to the database and carries all
+// SQL of the program.
+//
+// The database layout is the program's own: every start brings it into line
+// with the schema description (the tables and columns it describes, each
+// with the meta columns id, version, deleted, mutex and lockedby, an index on
+// the version and on each relation column, and a trigger that posts the
+// table's change events), next to the system tables the framework keeps.
+// The record store on top of it adds, reads, changes and softly removes
+// records by table name and id, hands out ids and record locks atomically
+// across workstations, and keeps three small system records: database
+// information, update information and user-added enumeration choices.
+//
+// Connection: one attachment for the run, as the account "tvo". A server
+// name "" means the local mode: the engine runs inside the program on a file
+// under the user-data directory (see prepareLocalDatabaseMode). Transactions
+// are read committed with record versions and wait on locks; every operation
+// runs in its own short transaction and every write commits before it
+// returns. Statements that operations repeat are prepared once per
+// connection and kept.
+//
+// Values: operations take and give stored values (column types convert
+// program values, see dbtypes.h); texts of the database's text domains come
+// back as Bytes holding UTF-8.
+//
+// Threads: the GUI thread does the work; a Database serialises the calls
+// made on it, so another thread may use it too (the change listener reads
+// the session table). Two Database objects are two workstations.
+//
+// The implementation is split by concern: database_connection.cpp,
+// database_schema.cpp, database_records.cpp, database_info.cpp and
+// database_listener.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "vexa/core/value.h"
+#include "vexa/persistence/firebird/attachment.h"
+#include "vexa/persistence/schemadescription.h"
+#include "vexa/persistence/table.h"
+
+namespace vexa::fb {
+class Statement;
+class Transaction;
+}  // namespace vexa::fb
+
+namespace vexa::persistence {
+
+// Described column name -> stored value.
+using ValuesMap = std::map<std::string, Value>;
+
+// The answer of lockRecord: whether this workstation now holds the lock, and
+// the holder text of whoever held it before (empty when it was free).
+struct LockAnswer {
+    bool acquired = false;
+    std::string holder;
+    bool operator==(const LockAnswer&) const = default;
+};
+
+// The answer of addRecord.
+struct AddAnswer {
+    std::int64_t id = 0;
+    std::int64_t version = 0;
+    bool operator==(const AddAnswer&) const = default;
+};
+
+// A column as the last synchronisation recorded it in vexa_columns.
+struct StoredColumn {
+    std::string name;
+    std::string sqlType;
+};
+
+class Database {
+public:
+    // The database account of the program.
+    static constexpr const char* account = "TVO";
+    // The database-info keys: the columns of vexa_databaseinfo.
+    static const std::vector<std::string>& databaseInfoKeys();
+    // The update-info columns of vexa_updateinfo.
+    static const std::vector<std::string>& updateInfoColumns();
+
+    // Keeps a copy of `databaseElement` (the schema description's database
+    // element) and connects at once: to "server:databasePath", or with an
+    // empty server to the local file `databasePath` (relative to the
+    // user-data directory), which is created when missing. Throws fb::Error
+    // when the connection fails. The password is never logged.
+    Database(pugi::xml_node databaseElement, std::string server, std::string databasePath,
+             std::string password);
+    // Closes quietly.
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // ---- connection -------------------------------------------------------
+
+    // Opens the connection when it is closed (again after close()).
+    void connect();
+    // Stops the change listener and closes the connection; prepared
+    // statements are dropped with it.
+    void close();
+    bool isConnected() const;
+    const std::string& getServer() const { return server_; }
+    const std::string& getDatabasePath() const { return databasePath_; }
+    // What the connection is opened with: "server:path" or the local path.
+    const std::string& getConnectionString() const { return connectionString_; }
+    // The attachment, for the few parts of the program that run their own
+    // statements (the data conversion). Throws fb::Error when closed.
+    fb::Attachment& getConnection();
+
+    // Who this workstation is, as record locks name it: by default the
+    // platform's user and computer names. Tests set two identities to act as
+    // two workstations in one process.
+    void setWorkstation(std::string userName, std::string computerName);
+    const std::string& getUserName() const { return userName_; }
+    const std::string& getComputerName() const { return computerName_; }
+    // The holder text of a lock taken now: "<user> on <computer> at HH:MM
+    // DD/MM/YYYY", shortened so that it fits the 60 bytes of its column.
+    std::string lockHolderText() const;
+
+    // ---- schema -----------------------------------------------------------
+
+    // Creates the domains STRING, TEXT and MEMO that are missing.
+    void _ensureDomainsExist();
+    // Creates the system tables that are missing (with the session trigger)
+    // and the single rows of vexa_databaseinfo and vexa_updateinfo.
+    void _ensureSystemTablesExist();
+    // Stores the program version as database-info "version", synchronises
+    // every described table, registers the tables with their relations,
+    // referees, last versions and change codes, ensures the indexes,
+    // re-creates the triggers and starts the change listener. Throws
+    // DescriptionError for a faulty description (before anything changes)
+    // and InvalidTableError "types changed: %s" for a changed column type.
+    void initialize();
+    // Creates the table when missing, alters it when its stored columns
+    // differ from the described ones, and answers its new Table (not yet
+    // registered).
+    std::unique_ptr<Table> _ensureTableExists(const TableDescription& table);
+    // Rebuilds a table through its copy "temp_<name>" so that it has the
+    // described columns: values of the columns it keeps are carried, new
+    // columns get their type's default, dropped columns' values are gone
+    // from the table (the copy keeps them until the next alteration).
+    void _updateTable(const TableDescription& table, const std::vector<StoredColumn>& stored);
+    // Creates the index on `columns` of `table` unless an index of its
+    // generated name exists.
+    void _ensureIndexExists(const std::string& table, const std::vector<std::string>& columns,
+                            bool ascending = true, bool unique = false);
+    // The index name: 5 characters of the table, 11 of the first column, the
+    // number of columns, and 9 hexadecimal digits of an MD5 digest.
+    static std::string _generateIndexName(const std::string& table, const std::vector<std::string>& columns);
+    // The change-event code of the table numbered `number` (1 to 255): eight
+    // binary digits, most significant first.
+    static std::string tableCode(std::size_t number);
+    // The statement that creates the change trigger of `table` with `code`.
+    static std::string triggerStatement(const std::string& table, const std::string& code);
+    bool tableExists(const std::string& name);
+    bool indexExists(const std::string& name);
+    // The columns vexa_columns records for `table`, in recorded order.
+    std::vector<StoredColumn> getStoredColumns(const std::string& table);
+
+    // ---- the registry -----------------------------------------------------
+
+    // The registered table; throws InvalidTableError for any other name.
+    Table& getTableByName(const std::string& name) const;
+    std::map<std::string, Table*> getTablenameToTableMap() const;
+    // The registered tables in registry (description) order.
+    std::vector<Table*> getTables() const;
+    // Change-event codes: table name <-> eight binary digits.
+    const std::string& getTableCode(const std::string& tableName) const;
+    const std::map<std::string, std::string>& getCodeToTableNameMap() const { return codeToName_; }
+    const std::map<std::string, std::string>& getTableNameToCodeMap() const { return nameToCode_; }
+
+    // ---- records ----------------------------------------------------------
+
+    // Hands out the next id of `table` (never the same one twice, also
+    // across workstations), in a transaction of its own.
+    std::int64_t _getTableNextId(const std::string& table);
+    // Adds a record with exactly the described columns; answers its id and
+    // version. AddError "Missing arguments: %s" / "Wrong arguments: %s".
+    AddAnswer addRecord(const std::string& table, const ValuesMap& values);
+    // The described columns of the record in the current mode (live, or
+    // deleted in reverse-delete mode). GetError "Record doesn't exist with id %i".
+    ValuesMap getRecord(const std::string& table, std::int64_t id);
+    // Stores all described columns; answers the new version. UpdateError.
+    std::int64_t updateRecord(const std::string& table, std::int64_t id, const ValuesMap& values);
+    // Marks the record deleted (live again in reverse-delete mode); answers
+    // the new version. RemoveError.
+    std::int64_t removeRecord(const std::string& table, std::int64_t id);
+    // The highest version in the table, deleted records included; 0 if none.
+    std::int64_t getLastVersion(const std::string& table);
+    // The record's version, whatever its mode. GetError when there is none.
+    std::int64_t getRecordVersion(const std::string& table, std::int64_t id);
+    // The number of records in the current mode.
+    std::int64_t getTableSize(const std::string& table);
+    bool isTableEmpty(const std::string& table);
+    // Takes the record's lock for this workstation. A free lock goes to
+    // exactly one of several workstations that try at once; a held one is
+    // refused (acquired false, the holder text) unless `force`, which takes
+    // it over. GetError when the record does not exist.
+    LockAnswer lockRecord(const std::string& table, std::int64_t id, bool force = false);
+    // Releases the lock when this workstation holds it; another's lock stays.
+    // Always answers true.
+    bool releaseRecord(const std::string& table, std::int64_t id);
+
+    // ---- system records ---------------------------------------------------
+
+    // Sets a database-info value; never throws (failures and unknown keys
+    // are logged).
+    void setDatabaseInfo(const std::string& key, const std::string& value);
+    // A database-info value; no value when it cannot be read (an unknown
+    // key, a column an old database lacks) or is NULL. Never throws.
+    std::optional<std::string> getDatabaseInfo(const std::string& key);
+    // Sets update-info columns ("installerfile" takes Bytes, the others
+    // texts). Throws ValueError for a name that is no update-info column.
+    void updateUpdateInfo(const std::vector<std::pair<std::string, Value>>& values);
+    // The update-info values of `columns` in that order: "installerfile" as
+    // Bytes, the others as texts; None for NULL.
+    ValueList getUpdateInfo(const std::vector<std::string>& columns);
+    void addEnumChoice(const std::string& fieldKey, const std::string& value);
+    void removeEnumChoice(const std::string& fieldKey, const std::string& value);
+    // The values added for `fieldKey`, in ascending (byte) order.
+    std::vector<std::string> getEnumChoices(const std::string& fieldKey);
+
+    // ---- change listener -------------------------------------------------
+
+    // Starts listening for the change events "0" to "7" and "kick". Called
+    // last by initialize().
+    void startChangeListener();
+    // Stops the listener; called by close().
+    void stopChangeListener();
+
+private:
+    using Work = std::function<void(fb::Transaction&)>;
+    // DDL waits at most this long for tables that other connections use,
+    // then fails instead of hanging the start-up.
+    static constexpr int ddlLockTimeoutSeconds = 30;
+
+    void openConnection();
+    // The prepared statement for `sql` on this connection, prepared in `tr`
+    // on first use.
+    fb::Statement& prepared(fb::Transaction& tr, const std::string& sql);
+    void dropPreparedStatements();
+    // Runs `work` in a read-write transaction and commits; a lock or update
+    // conflict with another workstation rolls back and runs it again.
+    void inWriteTransaction(const Work& work);
+    // Runs `work` in a read-only transaction.
+    void inReadTransaction(const Work& work);
+    // Runs one DDL or maintenance statement in a transaction of its own.
+    void executeAndCommit(const std::string& sql);
+    bool executeIgnoringFailure(const std::string& sql);
+
+    // Inside a transaction: the next id of the table.
+    std::int64_t nextIdIn(fb::Transaction& tr, const std::string& table);
+    // Whether a lock's holder text names this workstation: the user name
+    // before the first " on ", the computer name right after it.
+    bool isOwnLockHolder(const std::string& holderText) const;
+    // Whether the record exists in the current mode.
+    bool recordExists(const std::string& table, std::int64_t id);
+    // Takes the tables as the registry, in order, with their relations and
+    // referees.
+    void registerTables(std::vector<std::unique_ptr<Table>> tables);
+    void recreateTrigger(const std::string& table, const std::string& code);
+    bool restoreInterruptedUpdate(const TableDescription& table);
+
+    pugi::xml_document description_;
+    std::string server_;
+    std::string databasePath_;
+    std::string connectionString_;
+    std::string password_;
+    std::string userName_;
+    std::string computerName_;
+
+    mutable std::recursive_mutex mutex_;
+    fb::Attachment attachment_;
+    std::unordered_map<std::string, std::unique_ptr<fb::Statement>> statements_;
+
+    std::vector<std::unique_ptr<Table>> tables_;  // registry order
+    std::map<std::string, Table*> tableMap_;
+    std::map<std::string, std::string> nameToCode_;
+    std::map<std::string, std::string> codeToName_;
+};
+
+// Prepares the process for the local mode: a configuration root and a lock
+// directory under the user-data directory, shared by every copy of the
+// program of this installation so that they can open one file together and
+// see each other's change events. Must run before the first call into the
+// database client in the process (it has no effect afterwards); repeated
+// calls do nothing. Throws IOError when the directories cannot be made.
+void prepareLocalDatabaseMode();
+
+// The password of the program's database account: the setting
+// "databasepassword", "kqz" when the settings have none.
+std::string databasePassword();
+
+// The server's version text, asked through its services manager ("" as host:
+// the local engine's). Throws fb::Error when the server cannot be asked.
+std::string getFirebirdVersion(const std::string& host, const std::string& password);
+
+// Whether a server of that version text can serve the program: the text
+// ends in "Firebird N.M" with N at least 3.
+bool serverVersionIsSupported(const std::string& versionText);
+
+}  // namespace vexa::persistence

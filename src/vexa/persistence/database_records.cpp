@@ -1,0 +1,276 @@
+// Database: the record store. Records of described tables by table name and
+// id, with the id counter, versions, soft deletion (and its reverse mode)
+// and record locks.
+//
+// What several workstations may do at the same moment is decided by the
+// database in one statement each: an id is taken by incrementing the
+// table's counter row (a second workstation waits for the first one's
+// commit, meets an update conflict and tries again with the new counter),
+// and a free lock is taken by an update that only matches an unlocked
+// record, so that of two workstations exactly one changes the row.
+#include "vexa/core/errors.h"
+#include "vexa/core/globals.h"
+#include "vexa/core/logger.h"
+#include "vexa/core/textformat.h"
+#include "vexa/languages/languages.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/fillmessage.h"
+#include "vexa/persistence/firebird/statement.h"
+#include "vexa/persistence/firebird/transaction.h"
+
+namespace vexa::persistence {
+
+namespace {
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+    return out;
+}
+
+std::string textOf(const Value& v) {
+    if (v.isBytes()) return v.asBytes().data;
+    if (v.isText()) return v.asText();
+    return {};
+}
+
+// The `deleted` mark of the records the program sees now.
+std::int64_t currentMode() { return runState().reverseDelete ? 1 : 0; }
+
+std::string nextVersion(const Table& t) {
+    return "(SELECT COALESCE(MAX(version), 0) + 1 FROM " + t.getName() + ")";
+}
+
+// The key problems of a values map: described columns it lacks, and names
+// that are no described column.
+struct KeyCheck {
+    std::vector<std::string> missing, wrong;
+    bool ok() const { return missing.empty() && wrong.empty(); }
+};
+
+KeyCheck checkKeys(const Table& t, const ValuesMap& values) {
+    KeyCheck check;
+    for (const std::string& column : t.getColumnNames())
+        if (!values.contains(column)) check.missing.push_back(column);
+    for (const auto& entry : values)
+        if (!t.hasColumn(entry.first)) check.wrong.push_back(entry.first);
+    return check;
+}
+
+template <class ErrorKind>
+void raiseKeyError(const KeyCheck& check) {
+    if (!check.missing.empty()) throw ErrorKind(fillMessage(_I("Missing arguments: %s"), {join(check.missing, " ")}));
+    throw ErrorKind(fillMessage(_I("Wrong arguments: %s"), {join(check.wrong, " ")}));
+}
+
+GetError noRecord(std::int64_t id) {
+    return GetError(fillMessage(_I("Record doesn't exist with id %i"), {std::to_string(id)}));
+}
+
+}  // namespace
+
+std::int64_t Database::nextIdIn(fb::Transaction& tr, const std::string& table) {
+    fb::Statement& increment = prepared(tr, "UPDATE vexa_tables SET id = id + 1 WHERE name = ? RETURNING id");
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const Value id = increment.executeScalar(tr, {Bytes{table}});
+            if (!id.isInt()) throw AddError(fillMessage(_I("no id counter for table %s"), {table}));
+            return id.asInt();
+        } catch (const fb::Error& e) {
+            // The counter changed under a concurrent add that has committed
+            // now. A failed statement leaves the transaction usable, and the
+            // repeated update reads the committed counter; repeating it at
+            // once, without a new transaction, keeps this workstation from
+            // losing every time to one that adds in a loop.
+            if (!e.isLockConflict() || attempt >= 100) throw;
+        }
+    }
+}
+
+std::int64_t Database::_getTableNextId(const std::string& table) {
+    std::int64_t id = 0;
+    inWriteTransaction([&](fb::Transaction& tr) { id = nextIdIn(tr, table); });
+    return id;
+}
+
+AddAnswer Database::addRecord(const std::string& table, const ValuesMap& values) {
+    const Table& t = getTableByName(table);
+    const KeyCheck check = checkKeys(t, values);
+    if (!check.ok()) raiseKeyError<AddError>(check);
+
+    std::string sql = "INSERT INTO " + t.getName() + " (id, version, deleted, mutex, lockedby";
+    std::string marks;
+    for (const std::string& column : t.getColumnNames()) {
+        sql += ", " + column;
+        marks += ", ?";
+    }
+    sql += ") VALUES (?, " + nextVersion(t) + ", ?, ?, ?" + marks + ") RETURNING version";
+    ValueList params{Value(), currentMode(), 0, Bytes{}};
+    for (const std::string& column : t.getColumnNames()) params.push_back(values.at(column));
+
+    // Id and record in one transaction: the counter row stays locked until
+    // the record is committed, so the ids and the versions of concurrent adds
+    // to one table follow each other.
+    AddAnswer answer;
+    inWriteTransaction([&](fb::Transaction& tr) {
+        answer.id = nextIdIn(tr, t.getName());
+        params[0] = answer.id;
+        answer.version = prepared(tr, sql).executeScalar(tr, params).asInt();
+    });
+    return answer;
+}
+
+ValuesMap Database::getRecord(const std::string& table, std::int64_t id) {
+    const Table& t = getTableByName(table);
+    const std::string sql =
+        "SELECT " + join(t.getColumnNames(), ", ") + " FROM " + t.getName() + " WHERE id = ? AND deleted = ?";
+    std::vector<ValueList> rows;
+    inReadTransaction([&](fb::Transaction& tr) { rows = prepared(tr, sql).open(tr, {id, currentMode()}).fetchAll(); });
+    if (rows.empty()) throw noRecord(id);
+    ValuesMap values;
+    for (std::size_t i = 0; i < t.getColumnNames().size(); ++i) values.emplace(t.getColumnNames()[i], rows[0].at(i));
+    return values;
+}
+
+bool Database::recordExists(const std::string& table, std::int64_t id) {
+    const Table& t = getTableByName(table);
+    Value n;
+    inReadTransaction([&](fb::Transaction& tr) {
+        n = prepared(tr, "SELECT COUNT(*) FROM " + t.getName() + " WHERE id = ? AND deleted = ?")
+                .executeScalar(tr, {id, currentMode()});
+    });
+    return n.isInt() && n.asInt() > 0;
+}
+
+std::int64_t Database::updateRecord(const std::string& table, std::int64_t id, const ValuesMap& values) {
+    const Table& t = getTableByName(table);
+    const UpdateError missing(_I("the record you are trying to update doesnt exist"));
+    const KeyCheck check = checkKeys(t, values);
+    if (!check.ok()) {
+        // A record that does not exist is reported before wrong keys.
+        if (!recordExists(table, id)) throw missing;
+        raiseKeyError<UpdateError>(check);
+    }
+
+    std::string sql = "UPDATE " + t.getName() + " SET ";
+    ValueList params;
+    for (const std::string& column : t.getColumnNames()) {
+        sql += column + " = ?, ";
+        params.push_back(values.at(column));
+    }
+    sql += "version = " + nextVersion(t) + " WHERE id = ? AND deleted = ? RETURNING version";
+    params.emplace_back(id);
+    params.emplace_back(currentMode());
+
+    Value version;
+    inWriteTransaction([&](fb::Transaction& tr) { version = prepared(tr, sql).executeScalar(tr, params); });
+    if (!version.isInt()) throw missing;
+    return version.asInt();
+}
+
+std::int64_t Database::removeRecord(const std::string& table, std::int64_t id) {
+    const Table& t = getTableByName(table);
+    const std::string sql = "UPDATE " + t.getName() + " SET deleted = ?, version = " + nextVersion(t) +
+                            " WHERE id = ? AND deleted = ? RETURNING version";
+    Value version;
+    inWriteTransaction([&](fb::Transaction& tr) {
+        version = prepared(tr, sql).executeScalar(tr, {1 - currentMode(), id, currentMode()});
+    });
+    if (!version.isInt()) throw RemoveError(_I("the record you are trying to delete doesnt exist"));
+    return version.asInt();
+}
+
+std::int64_t Database::getLastVersion(const std::string& table) {
+    const Table& t = getTableByName(table);
+    Value v;
+    inReadTransaction([&](fb::Transaction& tr) {
+        v = prepared(tr, "SELECT COALESCE(MAX(version), 0) FROM " + t.getName()).executeScalar(tr);
+    });
+    return v.isInt() ? v.asInt() : 0;
+}
+
+std::int64_t Database::getRecordVersion(const std::string& table, std::int64_t id) {
+    const Table& t = getTableByName(table);
+    std::vector<ValueList> rows;
+    inReadTransaction([&](fb::Transaction& tr) {
+        rows = prepared(tr, "SELECT version FROM " + t.getName() + " WHERE id = ?").open(tr, {id}).fetchAll();
+    });
+    if (rows.empty()) throw noRecord(id);
+    return rows[0].at(0).isInt() ? rows[0][0].asInt() : 0;
+}
+
+std::int64_t Database::getTableSize(const std::string& table) {
+    const Table& t = getTableByName(table);
+    Value n;
+    inReadTransaction([&](fb::Transaction& tr) {
+        n = prepared(tr, "SELECT COUNT(*) FROM " + t.getName() + " WHERE deleted = ?").executeScalar(tr, {currentMode()});
+    });
+    return n.isInt() ? n.asInt() : 0;
+}
+
+bool Database::isTableEmpty(const std::string& table) { return getTableSize(table) == 0; }
+
+LockAnswer Database::lockRecord(const std::string& table, std::int64_t id, bool force) {
+    const Table& t = getTableByName(table);
+    const std::string& name = t.getName();
+    const std::string holder = lockHolderText();
+    LockAnswer answer;
+    inWriteTransaction([&](fb::Transaction& tr) {
+        if (force) {
+            const ValueList old = prepared(tr, "UPDATE " + name +
+                                                   " SET mutex = 1, lockedby = ? WHERE id = ? "
+                                                   "RETURNING OLD.mutex, OLD.lockedby, id")
+                                      .open(tr, {Bytes{holder}, id})
+                                      .fetchAll()
+                                      .at(0);
+            if (old.at(2).isNone()) throw noRecord(id);
+            const bool wasLocked = old[0].isInt() && old[0].asInt() > 0;
+            if (wasLocked) debug(format("Already locked by %s: %d", textOf(old[1]), id));
+            answer = {true, wasLocked ? textOf(old[1]) : std::string()};
+            return;
+        }
+        // The lock may be released between the two statements; then the
+        // update is tried again.
+        for (;;) {
+            const std::uint64_t taken =
+                prepared(tr, "UPDATE " + name +
+                                 " SET mutex = 1, lockedby = ? WHERE id = ? AND (mutex = 0 OR mutex IS NULL)")
+                    .execute(tr, {Bytes{holder}, id});
+            if (taken > 0) {
+                answer = {true, std::string()};
+                return;
+            }
+            const std::vector<ValueList> rows =
+                prepared(tr, "SELECT mutex, lockedby FROM " + name + " WHERE id = ?").open(tr, {id}).fetchAll();
+            if (rows.empty()) throw noRecord(id);
+            if (rows[0].at(0).isInt() && rows[0][0].asInt() > 0) {
+                answer = {false, textOf(rows[0].at(1))};
+                debug(format("Already locked by %s: %d", answer.holder, id));
+                return;
+            }
+        }
+    });
+    return answer;
+}
+
+bool Database::releaseRecord(const std::string& table, std::int64_t id) {
+    const Table& t = getTableByName(table);
+    const std::string& name = t.getName();
+    inWriteTransaction([&](fb::Transaction& tr) {
+        const std::vector<ValueList> rows =
+            prepared(tr, "SELECT mutex, lockedby FROM " + name + " WHERE id = ?").open(tr, {id}).fetchAll();
+        if (rows.empty()) {
+            debug("Record doesnt exist, mutex set to 0");
+            return;
+        }
+        if (!rows[0].at(0).isInt() || rows[0][0].asInt() <= 0) return;
+        const std::string holder = textOf(rows[0].at(1));
+        if (!isOwnLockHolder(holder)) return;
+        // Only the lock just read: one taken over by force meanwhile stays.
+        prepared(tr, "UPDATE " + name + " SET mutex = 0, lockedby = ? WHERE id = ? AND lockedby = ?")
+            .execute(tr, {Bytes{}, id, Bytes{holder}});
+    });
+    return true;
+}
+
+}  // namespace vexa::persistence
