@@ -210,7 +210,11 @@ protected:
 TEST_F(ConnectionDialog, ShowsTheFailedSettings) {
     gui::DbConfigDialog dialog(nullptr, "db.example", "/data/tvo.fdb");
     EXPECT_EQ(dialog.GetTitle(), "Tessivo - Database Configuration");
-    EXPECT_EQ(dialog.GetSize(), wxSize(620, 210));
+    EXPECT_GE(dialog.GetSize().GetWidth(), 620);
+    EXPECT_GE(dialog.GetSize().GetHeight(), 210);
+    // Nothing is cut off at the right.
+    const wxRect browse = dialog.browseButton()->GetScreenRect();
+    EXPECT_LE(browse.GetRight(), dialog.GetScreenRect().GetRight()) << "the browse button is cut off";
     std::string message = dialog.messageText()->GetLabel().utf8_string();
     std::replace(message.begin(), message.end(), '\n', ' ');
     EXPECT_EQ(message, "Could not connect to Database \"/data/tvo.fdb\" at location \"db.example\". Please set the "

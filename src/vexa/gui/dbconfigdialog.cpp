@@ -1,5 +1,6 @@
 #include "vexa/gui/dbconfigdialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -56,7 +57,8 @@ DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, cons
     grid->Add(new wxStaticText(boxWindow, wxID_ANY, toWx(_I("Database name:"))), 0, wxALIGN_CENTER_VERTICAL);
     path_ = new wxTextCtrl(boxWindow, wxID_ANY, toWx(databasePath), wxDefaultPosition, wxSize(420, -1));
     grid->Add(path_, 0, wxALIGN_CENTER_VERTICAL);
-    auto* browse = new wxButton(boxWindow, wxID_ANY, "....", wxDefaultPosition, wxSize(30, -1), wxBU_EXACTFIT);
+    browse_ = new wxButton(boxWindow, wxID_ANY, "....", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* browse = browse_;
     grid->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
     box->Add(grid, 0, wxALL, 5);
 
@@ -65,7 +67,7 @@ DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, cons
     buttons->Add(new wxButton(this, wxID_CANCEL, toWx(_I("Cancel"))), 0);
     buttons->AddStretchSpacer();
     help_ = new wxButton(this, wxID_HELP, toWx(_I("Help")));
-    help_->SetBackgroundColour(wxColour(0, 160, 0));
+    help_->SetBackgroundColour(wxColour(144, 238, 144));
     buttons->Add(help_, 0);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -73,7 +75,10 @@ DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, cons
     top->Add(box, 0, wxLEFT | wxRIGHT | wxEXPAND, 7);
     top->Add(buttons, 0, wxALL | wxEXPAND, 7);
     SetSizer(top);
-    SetSize(wxSize(620, 210));
+    // 620 by 210 pixels, or more where the desktop's font needs it: the
+    // browse button must stay visible beside the 420-pixel path field.
+    const wxSize best = GetBestSize();
+    SetSize(wxSize(std::max(620, best.GetWidth()), std::max(210, best.GetHeight())));
     Layout();
     CentreOnScreen();
 

@@ -24,7 +24,7 @@ namespace vexa::gui {
 class DbConfigDialog : public wxDialog {
 public:
     // Builds the dialog, centred on the screen, with the fields preset; it is
-    // not shown.
+    // not shown. 620 by 210 pixels unless the desktop's font needs more.
     DbConfigDialog(wxWindow* parent, const std::string& server, const std::string& databasePath);
 
     // Shows a dialog modally and answers Ok (the settings now hold the
@@ -38,6 +38,7 @@ public:
     wxTextCtrl* pathField() const { return path_; }
     wxStaticText* messageText() const { return message_; }
     wxButton* helpButton() const { return help_; }
+    wxButton* browseButton() const { return browse_; }
 
     // The page about the database connection that Help opens.
     static const char* helpAddress();
@@ -54,6 +55,7 @@ private:
     wxTextCtrl* server_ = nullptr;
     wxTextCtrl* path_ = nullptr;
     wxButton* help_ = nullptr;
+    wxButton* browse_ = nullptr;
 };
 
 // Answers the connection question instead of the dialog: gets the current
