@@ -1,0 +1,67 @@
+// Every English text the program passes to _I as a literal has its Dutch
+// translation in the catalogue.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "support/testenv.h"
+#include "vexa/languages/languages.h"
+
+namespace {
+
+// Undoes the C escapes a string literal may hold.
+std::string unescape(const std::string& literal) {
+    std::string out;
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] != '\\' || i + 1 >= literal.size()) {
+            out += literal[i];
+            continue;
+        }
+        char c = literal[++i];
+        switch (c) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Catalogue, EveryTranslatedLiteralHasADutchEntry) {
+    // _I("...") with one literal, and errormessage("...", ...), which
+    // translates its message itself; adjacent literals ("a" "b") are joined.
+    const std::regex call(R"re((?:\b_I|\berrormessage)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
+    const std::regex piece(R"re("((?:[^"\\]|\\.)*)")re");
+    std::set<std::string> missing;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSIVO_SOURCE_DIR "/src")) {
+        const auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        const std::string text = tessivo::test::readFile(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+            std::string literal;
+            const std::string pieces = (*it)[1];
+            for (auto p = std::sregex_iterator(pieces.begin(), pieces.end(), piece); p != std::sregex_iterator(); ++p)
+                literal += (*p)[1];
+            const std::string english = unescape(literal);
+            if (!vexa::dutchCatalogue().count(english))
+                missing.insert(entry.path().filename().string() + ": " + english);
+        }
+    }
+    std::string list;
+    for (const std::string& m : missing) list += "\n  " + m;
+    EXPECT_TRUE(missing.empty()) << "texts without a Dutch translation:" << list;
+}
+
+TEST(Catalogue, ALaterPairWins) {
+    EXPECT_EQ(vexa::dutchCatalogue().at("Error"), "Foutmelding");
+    vexa::setActiveLanguage(vexa::Language::Dutch);
+    EXPECT_EQ(_I("Find a %s"), "Zoek een %s");
+    EXPECT_EQ(_I("no such text"), "no such text");
+    vexa::setActiveLanguage(vexa::Language::English);
+    EXPECT_EQ(_I("Find a %s"), "Find a %s");
+}
