@@ -288,3 +288,19 @@ TEST_F(SchemaSync, ShippedSchemaDescriptionSynchronises) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServerVersionQuery, TheTestServerIsSupported) {
+    tessivo::test::TestServer server;
+    try {
+        server = tessivo::test::TestServer::fromEnvironment();
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    const std::string version = vexa::persistence::getFirebirdVersion(server.host, server.password);
+    EXPECT_TRUE(vexa::persistence::serverVersionIsSupported(version)) << version;
+    EXPECT_THROW(vexa::persistence::getFirebirdVersion(server.host, server.password + "-wrong"), vexa::fb::Error);
+}
+
+}  // namespace
