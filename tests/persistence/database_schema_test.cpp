@@ -259,6 +259,20 @@ TEST_F(SchemaSync, TableRestoredFromItsCopyAfterAnInterruptedAlteration) {
     EXPECT_EQ(db.addRecord("Item", {{"a", Bytes{"next"}}, {"b", 2}}).id, 2);
 }
 
+TEST_F(SchemaSync, TableWithoutColumnRecordsKeepsItsValues) {
+    open()._ensureDomainsExist();
+    closeAll();
+    execute("CREATE TABLE Item (id integer not null primary key, version integer, deleted integer, mutex integer, "
+            "lockedby STRING, naam TEXT)");
+    execute("INSERT INTO Item VALUES (7, 1, 0, 0, '', 'bestaand')");
+
+    Database& db = openInitialized(schemaXml("<table name=\"Item\"><column name=\"naam\" type=\"dbtypes.stringType\"/>"
+                                             "<column name=\"klaar\" type=\"dbtypes.boolType\"/></table>"));
+    EXPECT_EQ(db.getRecord("Item", 7), (ValuesMap{{"naam", Bytes{"bestaand"}}, {"klaar", 0}}));
+    // The id counter goes on after the highest id.
+    EXPECT_EQ(db.addRecord("Item", {{"naam", Bytes{"nieuw"}}, {"klaar", 1}}).id, 8);
+}
+
 // The repository's own description must synchronise cleanly, twice.
 TEST_F(SchemaSync, ShippedSchemaDescriptionSynchronises) {
     std::filesystem::path root = programDirectory();

@@ -57,15 +57,20 @@ class Transaction;
 
 namespace vexa::persistence {
 
-// Described column name -> stored value.
-using ValuesMap = std::map<std::string, Value>;
+// ValuesMap (column name -> stored value) and LockAnswer come with
+// table.h (recordtypes.h).
 
-// The answer of lockRecord: whether this workstation now holds the lock, and
-// the holder text of whoever held it before (empty when it was free).
-struct LockAnswer {
-    bool acquired = false;
-    std::string holder;
-    bool operator==(const LockAnswer&) const = default;
+// A statement with its parameters in order.
+struct SqlQuery {
+    std::string sql;
+    ValueList params;
+};
+
+// A record's id with its version.
+struct RecordVersion {
+    std::int64_t id = 0;
+    std::int64_t version = 0;
+    bool operator==(const RecordVersion&) const = default;
 };
 
 // The answer of addRecord.
@@ -212,6 +217,39 @@ public:
     // Always answers true.
     bool releaseRecord(const std::string& table, std::int64_t id);
 
+    // ---- id queries (database_queries.cpp) --------------------------------
+
+    // The ids of `table` in the current mode that meet every condition,
+    // sorted by `sortColumn` ("" for the server's order): a column of the
+    // table, "id", or "<relation column>.<column>" of the table it points at
+    // (joined as a LEFT JOIN, so records without that reference stay, sorted
+    // as empty). Ties fall back to the id in the same direction. Conditions
+    // may name the table itself or a table that `joins` joins. Every name is
+    // checked against the registry first: InvalidTableError for an unknown
+    // table, ValueError for an unknown column, sort column or a faulty join;
+    // the column type's TypeError / ValueError for an invalid value.
+    std::vector<std::int64_t> getIdList(const std::string& table, const ConditionList& conditions,
+                                        const std::string& sortColumn = {}, bool ascending = true,
+                                        const std::vector<JoinPair>& joins = {});
+    // The statement getIdList runs, checked as getIdList checks it.
+    SqlQuery idListQuery(const std::string& table, const ConditionList& conditions,
+                         const std::string& sortColumn = {}, bool ascending = true,
+                         const std::vector<JoinPair>& joins = {}) const;
+    // Whether record `id` exists in the current mode and meets every
+    // condition; the conditions must all be on `table` (nothing is joined).
+    bool checkRecordWithConditions(const std::string& table, std::int64_t id, const ConditionList& conditions);
+    // The parameter of a condition: its value converted with the type of its
+    // column (toSql, which validates) and formatted by the condition; None
+    // for a condition without parameter.
+    Value getSqlValueFromCondition(const ConditionBase& condition) const;
+    // The ids of `table` whose version is above the table's last known
+    // version, deleted records included, in version order.
+    std::vector<std::int64_t> getChangedIdList(const std::string& table);
+    // Every record of `table` whose version is `version` or higher (`strictly`:
+    // higher), deleted records included, in version order.
+    std::vector<RecordVersion> getRecordVersionsFrom(const std::string& table, std::int64_t version,
+                                                     bool strictly = false);
+
     // ---- system records ---------------------------------------------------
 
     // Sets a database-info value; never throws (failures and unknown keys
@@ -270,7 +308,12 @@ private:
     // referees.
     void registerTables(std::vector<std::unique_ptr<Table>> tables);
     void recreateTrigger(const std::string& table, const std::string& code);
+    // Puts a table that an alteration dropped back from its copy; false
+    // when there is nothing to restore.
     bool restoreInterruptedUpdate(const TableDescription& table);
+    // For a table that vexa_columns knows nothing of: records the described
+    // columns it has, and answers them.
+    std::vector<StoredColumn> recordUnrecordedColumns(const TableDescription& table);
 
     pugi::xml_document description_;
     std::string server_;

@@ -264,7 +264,8 @@ std::unique_ptr<Table> Database::_ensureTableExists(const TableDescription& tabl
         tr.commit();
         debug(format("Created table %s", name));
     } else {
-        const std::vector<StoredColumn> stored = getStoredColumns(name);
+        std::vector<StoredColumn> stored = getStoredColumns(name);
+        if (stored.empty()) stored = recordUnrecordedColumns(table);
         std::map<std::string, const StoredColumn*> storedByName;
         for (const StoredColumn& c : stored) storedByName.emplace(upper(c.name), &c);
         std::vector<std::string> changed;
@@ -314,6 +315,25 @@ std::set<std::string> actualColumns(fb::Transaction& tr, const std::string& tabl
 }
 
 }  // namespace
+
+std::vector<StoredColumn> Database::recordUnrecordedColumns(const TableDescription& table) {
+    // A table without column records (made outside the program, or records
+    // lost) would be rebuilt as if all its columns were new, losing their
+    // values: record the described columns the table really has instead.
+    std::set<std::string> existing;
+    inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, table.name); });
+    std::vector<StoredColumn> found;
+    for (const StoredColumn& c : describedColumns(table))
+        if (existing.contains(upper(c.name))) found.push_back(c);
+    if (found.empty()) return found;
+    debug(format("Table %s has no column records; recording its existing columns", table.name));
+    inWriteTransaction([&](fb::Transaction& tr) {
+        for (const StoredColumn& c : found)
+            tr.execute("INSERT INTO vexa_columns (tablename, columnname, columntype) VALUES (?, ?, ?)",
+                       {Bytes{table.name}, Bytes{c.name}, Bytes{c.sqlType}});
+    });
+    return found;
+}
 
 bool Database::restoreInterruptedUpdate(const TableDescription& table) {
     // An alteration that stopped after dropping the table and before
