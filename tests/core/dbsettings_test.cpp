@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime_support.h"
+#include "support/runtime_support.h"
 #include "vexa/core/dbsettings.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/settings.h"

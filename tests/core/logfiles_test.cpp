@@ -11,7 +11,7 @@
 #include <regex>
 #include <thread>
 
-#include "runtime_support.h"
+#include "support/runtime_support.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/exceptionlogger.h"
 #include "vexa/core/logfilewriter.h"

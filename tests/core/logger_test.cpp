@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime_support.h"
+#include "support/runtime_support.h"
 #include "vexa/core/logger.h"
 
 namespace fs = std::filesystem;

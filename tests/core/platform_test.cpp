@@ -3,7 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "runtime_support.h"
+#include "support/runtime_support.h"
 #include "vexa/core/help.h"
 #include "vexa/core/platform.h"
 #include "vexa/gui/dialogseam.h"

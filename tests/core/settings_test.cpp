@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <regex>
 
-#include "runtime_support.h"
+#include "support/runtime_support.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/settings.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <thread>
 
-#include "runtime_support.h"
+#include "support/runtime_support.h"
 #include "vexa/core/fileversion.h"
 #include "vexa/core/utils.h"
 

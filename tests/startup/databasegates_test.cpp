@@ -167,6 +167,40 @@ TEST_F(DatabaseGates, FreshDatabaseGetsVersionSchemaAndTimeStamps) {
     EXPECT_EQ(state.database->getDatabaseInfo("version"), std::optional<std::string>(kProgramVersion));
 }
 
+TEST_F(DatabaseGates, VersionGateStopsOnlyForANewerDatabase) {
+    ASSERT_TRUE(gates({7, 8}).run(state));
+    struct Case {
+        const char* version;
+        Button answer;
+        bool goesOn;
+        bool updateCheck;
+    };
+    const Case cases[] = {
+        {kProgramVersion, Button::Yes, true, false},  // equal: nothing asked
+        {"2.9.100", Button::Yes, true, false},        // older: converted later
+        {"0.0.0000", Button::Yes, true, false},
+        {"3.1.0", Button::No, false, false},          // newer: conflict, stop
+        {"3.1.0", Button::Yes, false, true},          // Yes looks for an update, still stops
+    };
+    for (const Case& c : cases) {
+        state.database->setDatabaseInfo("version", c.version);
+        gui::ScriptedDialogSeam answers({c.answer});
+        gui::ScopedDialogSeam scoped(answers);
+        bool checked = false;
+        DatabaseGateHooks hooks = standardDatabaseGateHooks();
+        hooks.onlineUpdateCheck = [&](StartupState&) { checked = true; };
+        EXPECT_EQ(gates({15}, hooks).run(state), c.goesOn) << c.version;
+        EXPECT_EQ(checked, c.updateCheck) << c.version;
+        if (c.goesOn) {
+            EXPECT_TRUE(answers.asked().empty()) << c.version;
+        } else {
+            ASSERT_EQ(answers.asked().size(), 1u);
+            EXPECT_EQ(answers.asked()[0].title, "Version conflict");
+            EXPECT_NE(answers.asked()[0].message.find("Database version:  '3.1.0'"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(DatabaseGates, SchemaThatCannotBeSynchronisedStopsWithTheReason) {
     ASSERT_TRUE(gates({7, 8, 17}).run(state));
     state.database.reset();

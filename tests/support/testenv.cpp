@@ -1,12 +1,14 @@
 #include "support/testenv.h"
 
+#include "support/runtime_support.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
 
 namespace tessivo::test {
 
-void prepareTestProcess() {}
+void prepareTestProcess() { logIntoTemporaryDirectory(); }
 
 TempDir::TempDir() {
     std::random_device rd;

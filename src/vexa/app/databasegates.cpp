@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "vexa/app/app.h"
+#include "vexa/app/versioncheck.h"
 #include "vexa/core/dbsettings.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
@@ -80,6 +81,32 @@ GateResult defaultDatabaseVersion(StartupState& state) {
     return GateResult::GoOn;
 }
 
+// A database last used by a newer program must not be opened by this one;
+// an older one is converted by the gates that follow.
+GateResult checkDatabaseVersion(StartupState& state, const DatabaseGateHooks& hooks) {
+    const std::string version = state.database->getDatabaseInfo("version").value_or("");
+    if (!databaseVersionIsOk(version, kProgramVersion)) {
+        state.removeBusyNotice();
+        const gui::Button answer = gui::questionmessageError(
+            format(_I("You are working with an older version of %s.\n\nDatabase version:  '%s'\nYour version:  "
+                      "'%s'\n\nYou need version '%s' or higher to continue.\n\nDo you want the program to check "
+                      "if there's an update available?\n The program will terminate with either choice"),
+                   kAppName, version, kProgramVersion, version),
+            _I("Version conflict"), true, state.dialogParent());
+        if (answer == gui::Button::Yes) {
+            if (hooks.onlineUpdateCheck) {
+                hooks.onlineUpdateCheck(state);
+            } else {
+                debug("No online update check in this build");
+            }
+        }
+        return GateResult::Stop;
+    }
+    if (version != kProgramVersion) debug(format("Database version %s is older than the program's %s", version,
+                                                 kProgramVersion));
+    return GateResult::GoOn;
+}
+
 GateResult synchroniseSchema(StartupState& state) {
     try {
         state.database->initialize();
@@ -125,6 +152,7 @@ void addDatabaseGates(StartupSequence& sequence, DatabaseGateHooks hooks) {
     sequence.add({7, "connect", [hooks](StartupState& s) { return connectToDatabase(s, hooks); }});
     sequence.add({8, "domains and system tables", ensureSystemTables});
     sequence.add({9, "database version", defaultDatabaseVersion});
+    sequence.add({15, "version gate", [hooks](StartupState& s) { return checkDatabaseVersion(s, hooks); }});
     sequence.add({17, "schema synchronisation", synchroniseSchema});
     sequence.add({18, "time stamps", writeTimeStamps});
 }

@@ -16,6 +16,9 @@ struct DatabaseGateHooks {
     // The server's version text for a host ("" for the local engine) and
     // the account password; throws when the server cannot be asked.
     std::function<std::string(const std::string& host, const std::string& password)> serverVersion;
+    // Looks for a newer program when the database needs one; none until the
+    // program can update itself.
+    std::function<void(StartupState&)> onlineUpdateCheck;
 };
 
 // The hooks the program uses.

@@ -147,6 +147,9 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"the schema description holds %s tables; at most %s are supported", "de schemabeschrijving bevat %s tabellen; hoogstens %s worden ondersteund"},
         {"You are working with a old Firebird version. Install a new version on the server.",
          "U werkt met een oude versie van Firebird. Installeer een nieuwe versie op de server."},
+        {"You are working with an older version of %s.\n\nDatabase version:  '%s'\nYour version:  '%s'\n\nYou need version '%s' or higher to continue.\n\nDo you want the program to check if there's an update available?\n The program will terminate with either choice",
+         "U werkt met een oudere versie van %s.\n\nDatabaseversie:  '%s'\nUw versie:  '%s'\n\nU hebt versie '%s' of hoger nodig om verder te gaan.\n\nWilt u dat het programma controleert of er een update beschikbaar is?\n Het programma wordt bij beide keuzes afgesloten"},
+        {"Version conflict", "Versieconflict"},
         // Connection dialog
         {"%s - Database Configuration", "%s - Databaseconfiguratie"},
         {"Could not connect to Database ", "Kon geen verbinding maken met database "},

@@ -1,4 +1,4 @@
-#include "runtime_support.h"
+#include "support/runtime_support.h"
 
 #include <sys/resource.h>
 
@@ -31,10 +31,9 @@ private:
     std::unique_ptr<TempDir> dir_;
 };
 
-[[maybe_unused]] ::testing::Environment* const g_logsInTempDir =
-    ::testing::AddGlobalTestEnvironment(new LogsInTempDir);
-
 }  // namespace
+
+void logIntoTemporaryDirectory() { ::testing::AddGlobalTestEnvironment(new LogsInTempDir); }
 
 void ProgramDirTest::SetUp() {
     previous_ = vexa::programDirectory();

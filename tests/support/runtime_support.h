@@ -13,6 +13,10 @@
 
 namespace tessivo::test {
 
+// Makes every test of the binary log into a temporary base directory rather
+// than beside the test binary (called once from the test main).
+void logIntoTemporaryDirectory();
+
 // Gives each test a base directory of its own: the program directory is
 // <temp>/bin and the log directory <temp>/log exists.
 class ProgramDirTest : public ::testing::Test {
