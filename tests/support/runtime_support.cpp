@@ -12,13 +12,17 @@ namespace tessivo::test {
 
 namespace {
 
-// Every test of this binary logs into a temporary base directory rather than
+// Every test of this binary runs in a temporary installed tree (its own log
+// directory, the source tree's description files and data) rather than
 // beside the test binary.
 class LogsInTempDir : public ::testing::Environment {
 public:
     void SetUp() override {
         dir_ = std::make_unique<TempDir>();
         std::filesystem::create_directories(dir_->path() / "bin");
+        // The shipped description files and data, where an installed tree has them.
+        std::filesystem::create_directory_symlink(TESSIVO_SOURCE_DIR "/xml", dir_->path() / "bin" / "xml");
+        std::filesystem::create_directory_symlink(TESSIVO_SOURCE_DIR "/data", dir_->path() / "data");
         vexa::setProgramDirectory(dir_->path() / "bin");
         vexa::createLogDirectory();
     }
