@@ -275,14 +275,8 @@ TEST_F(SchemaSync, TableWithoutColumnRecordsKeepsItsValues) {
 
 // The repository's own description must synchronise cleanly, twice.
 TEST_F(SchemaSync, ShippedSchemaDescriptionSynchronises) {
-    std::filesystem::path root = programDirectory();
-    while (!root.empty() && !(std::filesystem::exists(root / "CMakeLists.txt") &&
-                              std::filesystem::exists(root / "xml" / "database.xml"))) {
-        if (root == root.parent_path()) break;
-        root = root.parent_path();
-    }
-    const std::filesystem::path file = root / "xml" / "database.xml";
-    ASSERT_TRUE(std::filesystem::exists(file)) << "no xml/database.xml above " << programDirectory();
+    const std::filesystem::path file = TESSIVO_SOURCE_DIR "/xml/database.xml";
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
     const std::string xml = tessivo::test::readFile(file);
 
     Database& db = openInitialized(xml);
