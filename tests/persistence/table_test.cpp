@@ -138,6 +138,9 @@ TEST_F(Tables, ChangesOfOthersBetweenOwnWritesAreNotLost) {
     mine.addObject(person("een"));                      // version 1
     const auto their = theirs.addObject(person("twee"));  // version 2, not seen here yet
     mine.addObject(person("drie"));                     // version 3
+    // The plain query of what is above the last known version includes our
+    // own third record; the table leaves that out.
+    EXPECT_EQ(a->getChangedIdList("Persoon"), (Ids{their->id(), 3}));
     mine.onDBChanged();
     EXPECT_EQ(model.changed, (std::vector<Ids>{{their->id()}}));
     EXPECT_EQ(mine.getLastVersion(), 3);
