@@ -3,9 +3,15 @@
 #include <atomic>
 #include <csignal>
 
+#include <wx/frame.h>
 #include <wx/window.h>
 
+#include "vexa/app/testdatahook.h"
 #include "vexa/core/exceptionlogger.h"
+#include "vexa/core/textformat.h"
+#include "vexa/gui/interactive.h"
+#include "vexa/gui/simplegaugedialog.h"
+#include "vexa/languages/languages.h"
 #include "vexa/core/logger.h"
 
 
@@ -41,10 +47,31 @@ bool App::OnInit() {
 int App::OnRun() {
     // Uncaught errors from here on are written to the exception log.
     bindExceptionLogger();
-    if (commandLine_.fill) {
-        debug("Test data requested: " + std::to_string(*commandLine_.fill) + " records");
-    }
+    if (commandLine_.fill) fillWithTestData(*commandLine_.fill);
     return wxApp::OnRun();
+}
+
+void App::fillWithTestData(int count) {
+    const TestDataGenerator& generate = testDataGenerator();
+    if (!generate || !state_->database) {
+        debug("No test data generator: -fill ignored");
+        return;
+    }
+    // Batch work: the choice and record dialogs answer with their defaults.
+    gui::ScopedNonInteractive batch;
+    gui::SimpleGaugeDialog gauge(state_->mainWindow, _I("Generating test data"), _I("Generating test data"), 100);
+    gauge.Show();
+    int lastPercent = -1;
+    generate(*state_->database, count, [&](int done, int total, const std::string& what) {
+        const int percent = total > 0 ? done * 100 / total : 100;
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            gauge.setValue(percent);
+            gauge.SetTitle(wxString::FromUTF8(format(_I("%s: %i of %i records"), what, done, total)));
+            Yield(true);
+        }
+        return !g_terminationRequested.load();
+    });
 }
 
 int App::OnExit() {

@@ -31,6 +31,8 @@ public:
 
 private:
     void onTerminationPoll(wxTimerEvent&);
+    // Runs the application's test data generator with a progress gauge.
+    void fillWithTestData(int count);
 
     CommandLine commandLine_;
     std::unique_ptr<StartupState> state_;

@@ -163,6 +163,15 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"invalid value in field: %s, value=`%s`", "ongeldige waarde in veld: %s, waarde=`%s`"},
         {"table %s: %s is not a relation column", "tabel %s: %s is geen relatiekolom"},
         {"unknown column: %r", "onbekende kolom: %r"},
+        // Test data
+        {"Persons", "Personen"},
+        {"Organisations", "Organisaties"},
+        {"Positions", "Functies"},
+        {"Notes", "Notities"},
+        {"Correspondence", "Correspondentie"},
+        {"Countries", "Landen"},
+        {"Generating test data", "Testgegevens aanmaken"},
+        {"%s: %i of %i records", "%s: %i van %i records"},
         // Connection dialog
         {"%s - Database Configuration", "%s - Databaseconfiguratie"},
         {"Could not connect to Database ", "Kon geen verbinding maken met database "},
