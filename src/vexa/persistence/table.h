@@ -172,6 +172,7 @@ public:
     // ---- model ------------------------------------------------------------
 
     // The model of this table, or nullptr until the record model sets one.
+    // The table does not own it: a model that goes away first sets nullptr.
     TableModel* getModel() const { return model_; }
     void setModel(TableModel* model) { model_ = model; }
     // The model's export descriptions (none without a model); the default
