@@ -248,7 +248,7 @@ void Collection::next() { state_->navigate(*this, Move::Next); }
 void Collection::end() { state_->navigate(*this, Move::End); }
 
 void Collection::updateViewState() {
-    if (state_->isEditState()) throw StateError(_I("can't call update state when in edit mode"));
+    checkNotEditing();
     state_ = ids_.empty() ? static_cast<const CollectionState*>(&StateEmpty::instance()) : &StateView::instance();
 }
 
@@ -295,6 +295,7 @@ std::shared_ptr<DBObject> Collection::storeNew(const ValuesMap& values) {
 }
 
 std::shared_ptr<DBObject> Collection::storeCurrent(const ValuesMap& values) {
+    // Only setState can enter StateEditCurrent without a record.
     if (!editId_) throw GetError(_I("no record is being edited"));
     std::shared_ptr<DBObject> object = table_->getObjectById(*editId_);
     for (const auto& [column, value] : values) object->set(column, value);
