@@ -11,6 +11,7 @@
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/databasetext.h"
 #include "vexa/persistence/firebird/statement.h"
 #include "vexa/persistence/firebird/transaction.h"
 
@@ -22,11 +23,6 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-std::string textOf(const Value& v) {
-    if (v.isBytes()) return v.asBytes().data;
-    if (v.isText()) return v.asText();
-    return {};
-}
 
 // What a log line may show of a database-info value.
 std::string loggable(const std::string& key, const std::string& value) {

@@ -14,6 +14,7 @@
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/databasetext.h"
 #include "vexa/persistence/fillmessage.h"
 #include "vexa/persistence/firebird/statement.h"
 #include "vexa/persistence/firebird/transaction.h"
@@ -22,17 +23,7 @@ namespace vexa::persistence {
 
 namespace {
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
-    return out;
-}
 
-std::string textOf(const Value& v) {
-    if (v.isBytes()) return v.asBytes().data;
-    if (v.isText()) return v.asText();
-    return {};
-}
 
 // The `deleted` mark of the records the program sees now.
 std::int64_t currentMode() { return runState().reverseDelete ? 1 : 0; }

@@ -20,6 +20,7 @@
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/databasetext.h"
 #include "vexa/persistence/fillmessage.h"
 #include "vexa/persistence/firebird/statement.h"
 #include "vexa/persistence/firebird/transaction.h"
@@ -40,19 +41,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
-    return out;
-}
 
-// A text the database answered: Bytes for the NONE character set, text for
-// the system tables' own, None for NULL. Names in system tables are padded.
-std::string textOf(const Value& v) {
-    if (v.isBytes()) return v.asBytes().data;
-    if (v.isText()) return v.asText();
-    return {};
-}
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
