@@ -57,6 +57,8 @@ class Transaction;
 
 namespace vexa::persistence {
 
+class UpdateListener;
+
 // ValuesMap (column name -> stored value) and LockAnswer come with
 // table.h (recordtypes.h).
 
@@ -269,13 +271,52 @@ public:
     // The values added for `fieldKey`, in ascending (byte) order.
     std::vector<std::string> getEnumChoices(const std::string& fieldKey);
 
-    // ---- change listener -------------------------------------------------
+    // ---- change listener (database_listener.cpp) ---------------------------
 
-    // Starts listening for the change events "0" to "7" and "kick". Called
-    // last by initialize().
+    // Event counts as the change listener answers them: every registered
+    // event name with the number of posts since the previous answer.
+    using EventCounts = std::map<std::string, std::uint32_t>;
+    // Update listeners get the name of a changed table; kick listeners are
+    // called when a session row was deleted. Both run on the listener thread.
+    using UpdateListenerFunction = std::function<void(const std::string& tableName)>;
+    using KickListenerFunction = std::function<void()>;
+    // Identifies a registered listener for its removal (functions cannot be
+    // compared); never 0, never handed out twice by one Database.
+    using ListenerId = std::uint64_t;
+
+    // The events the listener waits for: "0" to "7" (the table codes' digits,
+    // "0" the leftmost) and "kick".
+    static const std::vector<std::string>& changeEventNames();
+
+    // Starts the listener thread on a connection of its own when it does not
+    // run yet; changes committed after it returns are heard. Called last by
+    // initialize(). When the listener cannot connect, that is logged and the
+    // program goes on without hearing other workstations' changes.
     void startChangeListener();
-    // Stops the listener; called by close().
+    // Stops the listener and waits for its thread to end; called by close()
+    // before it takes the Database's lock, which the listener may wait for.
     void stopChangeListener();
+    bool isChangeListenerRunning() const;
+
+    // Decodes one answer of the listener: a counts pattern that is a table's
+    // code calls the update listeners with that table's name; a "kick" logs
+    // the session table and calls the kick listeners (after the update
+    // listeners). Listeners run in registration order on a copy of the
+    // lists; when listeners throw, the others still run and the first error
+    // is thrown afterwards. Runs on the listener thread.
+    void onUpdate(const EventCounts& counts);
+    // The table name that the counts' pattern of "0".."7" codes, or nothing
+    // (no table event, or several tables' patterns merged into no code).
+    std::optional<std::string> decodeTableName(const EventCounts& counts) const;
+
+    // Register and remove listeners; callable from any thread. Removing an
+    // unknown id answers false. A call already running on the listener
+    // thread is not waited for: remove a listener before what it refers to
+    // goes, and stop the listener (close) before that when it may be running.
+    ListenerId addUpdateListener(UpdateListenerFunction listener);
+    bool removeUpdateListener(ListenerId id);
+    ListenerId addKickListener(KickListenerFunction listener);
+    bool removeKickListener(ListenerId id);
 
 private:
     using Work = std::function<void(fb::Transaction&)>;
@@ -331,6 +372,16 @@ private:
     std::map<std::string, Table*> tableMap_;
     std::map<std::string, std::string> nameToCode_;
     std::map<std::string, std::string> codeToName_;
+
+    // The change listener and the listener lists, each under its own lock so
+    // that the listener thread never waits for the GUI thread's SQL to end
+    // just to read them.
+    mutable std::mutex changeListenerMutex_;
+    std::shared_ptr<UpdateListener> changeListener_;
+    mutable std::mutex listenersMutex_;
+    ListenerId lastListenerId_ = 0;
+    std::vector<std::pair<ListenerId, UpdateListenerFunction>> updateListeners_;
+    std::vector<std::pair<ListenerId, KickListenerFunction>> kickListeners_;
 };
 
 // Prepares the process for the local mode: a configuration root and a lock

@@ -143,8 +143,10 @@ void Database::openConnection() {
 }
 
 void Database::close() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Before the lock: the listener thread may be waiting for it (the
+    // session dump), and joining it while holding the lock would deadlock.
     stopChangeListener();
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     dropPreparedStatements();
     if (attachment_.isConnected()) {
         attachment_.detach();
