@@ -10,6 +10,7 @@ packages=(
   libpugixml-dev zlib1g-dev libsodium-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+  tango-icon-theme  # the build copies the program's icons from this public-domain theme
   locales
 )
 

@@ -8,12 +8,12 @@ using vexa::gui::isKnownIconName;
 
 TEST(IconTable, MapsNamesToTheirFiles) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"question", "question.ico"},     {"map-groen", "map-groen.ico"},   {"paste_to_clipboard", "paste_to_clipboard.ico"},
-        {"skype", "skype.ico"},           {"logo", "tvo.ico"},              {"logo-light", "tvo.ico"},
-        {"program", "tvo.ico"},           {"database", "tvo.ico"},          {"time", "timedate.ico"},
-        {"newcollection", "collection-new.ico"}, {"newselection", "selection-new.ico"},
-        {"up", "up-blue.ico"},            {"down", "down-blue.ico"},        {"left", "left-blue.ico"},
-        {"right", "right-blue.ico"},      {"default", "vexa-light.ico"},
+        {"question", "question.png"},     {"map-groen", "map-groen.png"},   {"paste_to_clipboard", "paste_to_clipboard.png"},
+        {"skype", "skype.png"},           {"logo", "tvo.ico"},              {"logo-light", "tvo.ico"},
+        {"program", "tvo.ico"},           {"database", "tvo.ico"},          {"time", "timedate.png"},
+        {"newcollection", "collection-new.png"}, {"newselection", "selection-new.png"},
+        {"up", "up-blue.png"},            {"down", "down-blue.png"},        {"left", "left-blue.png"},
+        {"right", "right-blue.png"},      {"default", "vexa-light.png"},
     };
     for (const auto& [name, file] : cases) {
         EXPECT_EQ(iconFileName(name), file) << name;
@@ -23,7 +23,7 @@ TEST(IconTable, MapsNamesToTheirFiles) {
 
 TEST(IconTable, UnknownNamesGetTheDefaultIcon) {
     for (const char* name : {"no-such-icon", "", "Question", "tvo", "collection-new"}) {
-        EXPECT_EQ(iconFileName(name), "vexa-light.ico") << name;
+        EXPECT_EQ(iconFileName(name), "vexa-light.png") << name;
         EXPECT_FALSE(isKnownIconName(name)) << name;
     }
 }

@@ -1,6 +1,8 @@
 // Loading icons from the icon directory, and what a missing icon file does.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <wx/msgdlg.h>
 
 #include "guitest.h"
@@ -37,6 +39,28 @@ TEST_F(Icons, LoadedAtTheNaturalOrTheRequestedSize) {
     const wxBitmap bitmap = vexa::gui::getIconBitmap("store", 16, 16);
     EXPECT_TRUE(bitmap.IsOk());
     EXPECT_EQ(bitmap.GetWidth(), 16);
+}
+
+TEST_F(Icons, SixteenPixelsComeFromTheSmallImageNotFromScalingDown) {
+    for (const char* name : {"question", "store", "up", "checkbox-on", "default"}) {
+        std::filesystem::path small = vexa::gui::iconPath(name);
+        small.replace_filename(small.stem().string() + "-16.png");
+        ASSERT_TRUE(std::filesystem::exists(small)) << small;
+        const wxImage expected(vexa::gui::toWx(small.string()), wxBITMAP_TYPE_PNG);
+        const wxImage loaded = vexa::gui::getIconBitmap(name, 16, 16).ConvertToImage();
+        ASSERT_EQ(loaded.GetSize(), wxSize(16, 16)) << name;
+        ASSERT_TRUE(expected.HasAlpha() && loaded.HasAlpha()) << name;
+        EXPECT_EQ(0, std::memcmp(loaded.GetData(), expected.GetData(), 16 * 16 * 3)) << name;
+        EXPECT_EQ(0, std::memcmp(loaded.GetAlpha(), expected.GetAlpha(), 16 * 16)) << name;
+    }
+}
+
+TEST_F(Icons, TheProgramLogoGivesTheWindowIconsAtBothSizes) {
+    const wxIconBundle bundle = vexa::gui::getProgramIcons();
+    ASSERT_EQ(bundle.GetIconCount(), 2u);
+    EXPECT_EQ(bundle.GetIconByIndex(0).GetWidth(), 16);
+    EXPECT_EQ(bundle.GetIconByIndex(1).GetWidth(), 32);
+    EXPECT_EQ(vexa::gui::getIcon("logo", 16, 16).GetWidth(), 16);
 }
 
 TEST_F(Icons, AnUnknownNameGivesTheDefaultIcon) {
@@ -78,6 +102,6 @@ TEST_F(Icons, AMissingIconFileShowsTheToolkitsBoxAndEndsTheProgram) {
     EXPECT_EQ(boxText, "One or more icons are missing. Tessivo will be closed.");
     EXPECT_TRUE(boxStyle & wxICON_ERROR);
     EXPECT_TRUE(boxStyle & wxSTAY_ON_TOP);
-    EXPECT_NE(readFile(dir / "log/debug.log").find("Icon not found: " + (dir / "data/icons/question.ico").string()),
+    EXPECT_NE(readFile(dir / "log/debug.log").find("Icon not found: " + (dir / "data/icons/question.png").string()),
               std::string::npos);
 }

@@ -22,7 +22,7 @@ public:
         std::filesystem::create_directories(dir_->path() / "bin");
         // The shipped description files and data, where an installed tree has them.
         std::filesystem::create_directory_symlink(TESSIVO_SOURCE_DIR "/xml", dir_->path() / "bin" / "xml");
-        std::filesystem::create_directory_symlink(TESSIVO_SOURCE_DIR "/data", dir_->path() / "data");
+        linkData(dir_->path() / "data");
         vexa::setProgramDirectory(dir_->path() / "bin");
         vexa::createLogDirectory();
     }
@@ -32,6 +32,16 @@ public:
     }
 
 private:
+    // The source tree's data, except the icons: the build copies those from
+    // the icon theme into its own data tree.
+    static void linkData(const std::filesystem::path& data) {
+        std::filesystem::create_directory(data);
+        for (const auto& entry : std::filesystem::directory_iterator(TESSIVO_SOURCE_DIR "/data"))
+            if (entry.path().filename() != "icons")
+                std::filesystem::create_symlink(entry.path(), data / entry.path().filename());
+        std::filesystem::create_directory_symlink(TESSIVO_BUILD_DATA_DIR "/icons", data / "icons");
+    }
+
     std::unique_ptr<TempDir> dir_;
 };
 

@@ -24,7 +24,7 @@ namespace vexa::gui {
 
 namespace {
 
-// Names whose file is "<name>.ico".
+// Names whose file is "<name>.png".
 constexpr std::string_view kPlainNames[] = {
     "vexa", "vexa-light", "error", "question", "warning", "timedate", "date", "insert_date", "new", "view",
     "edit", "abort", "store", "delete", "find", "finish", "today", "dymo", "filter", "note", "collection",
@@ -39,17 +39,17 @@ constexpr std::pair<std::string_view, std::string_view> kOtherFiles[] = {
     {"logo-light", "tvo.ico"},
     {"program", "tvo.ico"},
     {"database", "tvo.ico"},
-    {"time", "timedate.ico"},
-    {"newcollection", "collection-new.ico"},
-    {"newselection", "selection-new.ico"},
-    {"up", "up-blue.ico"},
-    {"down", "down-blue.ico"},
-    {"left", "left-blue.ico"},
-    {"right", "right-blue.ico"},
-    {"default", "vexa-light.ico"},
+    {"time", "timedate.png"},
+    {"newcollection", "collection-new.png"},
+    {"newselection", "selection-new.png"},
+    {"up", "up-blue.png"},
+    {"down", "down-blue.png"},
+    {"left", "left-blue.png"},
+    {"right", "right-blue.png"},
+    {"default", "vexa-light.png"},
 };
 
-constexpr std::string_view kDefaultFile = "vexa-light.ico";
+constexpr std::string_view kDefaultFile = "vexa-light.png";
 
 void exitProgram(int status) {
     std::fflush(nullptr);
@@ -64,16 +64,32 @@ ExitHook& exitHook() {
 
 void ensureImageHandlers() {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
 }
 
 std::vector<wxImage> loadIcoImages(const wxString& file) {
-    ensureImageHandlers();
-    wxLogNull quiet;
     std::vector<wxImage> images;
     const int count = wxImage::GetImageCount(file, wxBITMAP_TYPE_ICO);
     for (int i = 0; i < count; ++i) {
         wxImage image;
         if (image.LoadFile(file, wxBITMAP_TYPE_ICO, i) && image.IsOk()) images.push_back(image);
+    }
+    return images;
+}
+
+// The sizes of one icon: every image of an ".ico" file; for a PNG icon the
+// file itself (the natural size) and, when present, its 16-pixel companion
+// "<stem>-16.png".
+std::vector<wxImage> loadIconImages(const std::filesystem::path& file) {
+    ensureImageHandlers();
+    wxLogNull quiet;
+    if (file.extension() == ".ico") return loadIcoImages(toWx(file.string()));
+    std::vector<wxImage> images;
+    std::filesystem::path small = file;
+    small.replace_filename(file.stem().string() + "-16" + file.extension().string());
+    for (const std::filesystem::path& f : {file, small}) {
+        wxImage image;
+        if (image.LoadFile(toWx(f.string()), wxBITMAP_TYPE_PNG) && image.IsOk()) images.push_back(image);
     }
     return images;
 }
@@ -137,7 +153,7 @@ bool isKnownIconName(std::string_view name) {
 
 std::string iconFileName(std::string_view name) {
     if (std::find(std::begin(kPlainNames), std::end(kPlainNames), name) != std::end(kPlainNames))
-        return std::string(name) + ".ico";
+        return std::string(name) + ".png";
     for (const auto& [n, file] : kOtherFiles)
         if (n == name) return std::string(file);
     return std::string(kDefaultFile);
@@ -154,7 +170,7 @@ wxIcon getIcon(const std::string& name, int width, int height) {
         iconsMissing(file);
         return wxIcon();
     }
-    const std::vector<wxImage> images = loadIcoImages(toWx(file.string()));
+    const std::vector<wxImage> images = loadIconImages(file);
     std::optional<wxImage> image = atSize(images, width, height);
     if (!image) image = naturalSize(images);
     if (!image) {
@@ -182,7 +198,7 @@ wxIconBundle getProgramIcons() {
     const std::filesystem::path file = iconPath("program");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return bundle;
-    const std::vector<wxImage> images = loadIcoImages(toWx(file.string()));
+    const std::vector<wxImage> images = loadIconImages(file);
     for (int size : {16, 32})
         for (const wxImage& image : images)
             if (image.GetWidth() == size && image.GetHeight() == size) {

@@ -1,8 +1,11 @@
 // Icons of the program, loaded by name from the icon directory "data/icons"
 // under the base directory. A name maps to an icon file through a fixed
-// table; names not in the table get the default icon. A missing icon file is
-// fatal: every box of the program needs its icons, so the program tells the
-// user with the toolkit's own box and ends.
+// table; names not in the table get the default icon. The icon files are PNG
+// images of a freely licensed icon theme that the build copies in (32 pixels
+// as "<file>.png", 16 pixels as "<file>-16.png"); only the program logo is
+// our own "tvo.ico". A missing icon file is fatal: every box of the program
+// needs its icons, so the program tells the user with the toolkit's own box
+// and ends.
 #pragma once
 
 #include <filesystem>
@@ -18,8 +21,8 @@ namespace vexa::gui {
 
 std::string iconDirectory();
 
-// The file name of an icon name: "<name>.ico" for most names of the table,
-// the table's own file for the others, "vexa-light.ico" for "default" and
+// The file name of an icon name: "<name>.png" for most names of the table,
+// the table's own file for the others, "vexa-light.png" for "default" and
 // every name not in the table.
 std::string iconFileName(std::string_view name);
 // Whether the table holds `name`.
@@ -27,10 +30,10 @@ bool isKnownIconName(std::string_view name);
 // The icon directory joined with the name's file.
 std::filesystem::path iconPath(std::string_view name);
 
-// The named icon at the requested size (an image of that size in the file,
-// else the largest scaled to it), or at its natural size (the 32-pixel image
-// when the file has one, else its first) when no size is given or loading at
-// the size fails. When the file is missing: logs "Icon not found: <path>",
+// The named icon at the requested size (an image of that size among the
+// icon's images, else the largest scaled to it), or at its natural size (the
+// 32-pixel image when there is one, else the file's first) when no size is
+// given or loading at the size fails. When the file is missing: logs "Icon not found: <path>",
 // shows the toolkit's error box "One or more icons are missing. <application>
 // will be closed." and ends the program with status 0 through the exit hook;
 // should the hook return, the answer is an empty icon.
