@@ -8,10 +8,30 @@
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
+#include "vexa/model/collectionxml.h"
 
 namespace vexa::model {
 
-Model::Model(persistence::Table& table) : table_(&table) { table.setModel(this); }
+namespace {
+
+// The name the collection file gives the collection that a table view shows.
+constexpr const char* kDefaultName = "default";
+
+std::string temporaryNamePrefix() { return _I("Collection") + " #"; }
+
+}  // namespace
+
+bool isTemporaryCollectionName(const std::string& name) { return name.starts_with(temporaryNamePrefix()); }
+
+Model::Model(persistence::Table& table, gui::TableView* view) : table_(&table), view_(view) {
+    // Described tables always have columns; a bare one offers no methods.
+    if (!table.getColumnNames().empty()) {
+        const SearchMethod method = defaultSearchMethod(table);
+        findMethods_.push_back(method);
+        collectionMethods_.push_back(method);
+    }
+    table.setModel(this);
+}
 
 Model::~Model() {
     if (table_->getModel() == this) table_->setModel(nullptr);
@@ -69,6 +89,131 @@ std::string Model::getCollectionName(const Collection& collection) const {
     for (const auto& [name, held] : collections_)
         if (held.get() == &collection) return name;
     return {};
+}
+
+// ---- saved collections ----------------------------------------------------------
+
+void Model::addInactiveCollection(const std::string& name, std::shared_ptr<InactiveCollection> collection) {
+    if (inactive_.contains(name))
+        throw ValueError(formatText(_I("trying to overwrite inactive collection: %s"), {name}));
+    if (!collection || &collection->getModel() != this)
+        throw ValueError(formatText(_I("collection %s belongs to another table"), {name}));
+    inactive_.emplace(name, std::move(collection));
+    inactiveNames_.push_back(name);
+}
+
+bool Model::deleteInactiveCollectionByName(const std::string& name) {
+    if (!inactive_.erase(name)) return false;
+    std::erase(inactiveNames_, name);
+    return true;
+}
+
+void Model::renameInactiveCollectionByName(const std::string& oldName, const std::string& newName) {
+    auto it = inactive_.find(oldName);
+    if (it == inactive_.end()) throw ValueError(formatText(_I("no such saved collection: %s"), {oldName}));
+    if (oldName == newName) return;
+    if (inactive_.contains(newName))
+        throw ValueError(formatText(_I("trying to overwrite inactive collection: %s"), {newName}));
+    std::shared_ptr<InactiveCollection> collection = std::move(it->second);
+    inactive_.erase(it);
+    inactive_.emplace(newName, std::move(collection));
+    std::replace(inactiveNames_.begin(), inactiveNames_.end(), oldName, newName);
+}
+
+std::shared_ptr<InactiveCollection> Model::getInactiveCollectionByName(const std::string& name) const {
+    auto it = inactive_.find(name);
+    return it == inactive_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<InactiveCollection>> Model::getInactiveCollections() const {
+    std::vector<std::shared_ptr<InactiveCollection>> out;
+    out.reserve(inactiveNames_.size());
+    for (const std::string& name : inactiveNames_) out.push_back(inactive_.at(name));
+    return out;
+}
+
+std::string Model::getInactiveCollectionName(const InactiveCollection& collection) const {
+    for (const auto& [name, held] : inactive_)
+        if (held.get() == &collection) return name;
+    return {};
+}
+
+bool Model::isOpenCollectionOf(const InactiveCollection& saved, const Collection& open) const {
+    const std::string name = getInactiveCollectionName(saved);
+    return !name.empty() && getCollectionByName(name).get() == &open;
+}
+
+std::shared_ptr<Collection> Model::openSavedCollection(const std::string& name) {
+    const std::shared_ptr<InactiveCollection> saved = getInactiveCollectionByName(name);
+    if (!saved) throw ValueError(formatText(_I("no such saved collection: %s"), {name}));
+    if (isSystemCollection(name)) throw ValueError(formatText(_I("trying to overwrite collection: %s"), {name}));
+
+    std::shared_ptr<Collection> open = getCollectionByName(name);
+    if (!open) {
+        open = std::make_shared<Collection>(*this, saved->getConditions(), saved->getSortColumnName(),
+                                            saved->getSortAscending());
+        open->setSelection(saved->getSelection());
+        if (open->contains(saved->getCurrentId())) open->setCurrentNumberById(saved->getCurrentId());
+
+        // The hooks hold the saved collection weakly and follow only while
+        // the collection is its open one: a closed, renamed or deleted pair
+        // stops following without having to unregister anything.
+        const std::weak_ptr<InactiveCollection> follower = saved;
+        const auto follow = [follower](void (InactiveCollection::*hook)(const Collection&)) {
+            return [follower, hook](Collection& c) {
+                const std::shared_ptr<InactiveCollection> s = follower.lock();
+                if (s && c.getModel().isOpenCollectionOf(*s, c)) ((*s).*hook)(c);
+            };
+        };
+        open->addSelectionChangedListener(follow(&InactiveCollection::onSelectionChanged));
+        open->addSortingChangedListener(follow(&InactiveCollection::onSortingChanged));
+        open->addCurrentIdChangedChangedListener(follow(&InactiveCollection::onCurrentIdChanged));
+        addCollection(name, open);
+    }
+    closeSavedCollections(name);
+    return open;
+}
+
+void Model::closeSavedCollections(const std::string& except) {
+    for (const std::string& name : getCollectionNames())
+        if (name != except && inactive_.contains(name) && !isSystemCollection(name)) deleteCollectionByName(name);
+}
+
+void Model::renameSavedCollection(const std::string& oldName, const std::string& newName) {
+    if (!inactive_.contains(oldName)) throw ValueError(formatText(_I("no such saved collection: %s"), {oldName}));
+    if (oldName == newName) return;
+    switch (checkCollectionName(newName)) {
+        case CollectionNameCheck::ok: break;
+        case CollectionNameCheck::invalid:
+            throw ValueError(formatText(_I("invalid collection name: \"%s\""), {newName}));
+        case CollectionNameCheck::taken:
+            throw ValueError(formatText(_I("trying to overwrite collection: %s"), {newName}));
+    }
+    const bool isOpen = collections_.contains(oldName) && !isSystemCollection(oldName);
+    renameInactiveCollectionByName(oldName, newName);
+    if (isOpen) renameCollectionByName(oldName, newName);
+}
+
+bool Model::deleteSavedCollection(const std::string& name) {
+    if (!deleteInactiveCollectionByName(name)) return false;
+    if (!isSystemCollection(name)) deleteCollectionByName(name);
+    return true;
+}
+
+std::string Model::proposeCollectionName() const {
+    for (std::int64_t n = 0;; ++n) {
+        std::string name = temporaryNamePrefix() + std::to_string(n);
+        if (!inactive_.contains(name)) return name;
+    }
+}
+
+CollectionNameCheck Model::checkCollectionName(const std::string& name) const {
+    if (name.empty() || name.find('?') != std::string::npos) return CollectionNameCheck::invalid;
+    // "default" names the shown collection in the collection file; a saved
+    // collection of that name would overwrite it when the file is read.
+    if (name == kDefaultName || inactive_.contains(name) || collections_.contains(name))
+        return CollectionNameCheck::taken;
+    return CollectionNameCheck::ok;
 }
 
 // ---- the table's changes --------------------------------------------------------

@@ -1,0 +1,131 @@
+// The files of a model: the search templates of the table's description
+// file, and the table's part of "collection.xml" and "configuration.xml".
+#include <set>
+
+#include "vexa/core/errors.h"
+#include "vexa/core/textformat.h"
+#include "vexa/languages/languages.h"
+#include "vexa/model/collection.h"
+#include "vexa/model/collectionxml.h"
+#include "vexa/model/model.h"
+
+namespace vexa::model {
+
+namespace {
+
+constexpr const char* kDefaultName = "default";
+
+// One "collection" element, read and checked.
+struct SavedCollectionEntry {
+    std::string name;
+    SortSpec sort;
+    std::vector<std::int64_t> selection;
+    persistence::ConditionList conditions;
+};
+
+SavedCollectionEntry readEntry(pugi::xml_node element, const persistence::Table& table) {
+    SavedCollectionEntry entry;
+    entry.name = element.attribute("name").as_string();
+    entry.sort = readSort(element.child("sort"), table);
+    entry.selection = selectionFromText(element.child("selection").text().as_string());
+    for (pugi::xml_node condition : element.children("condition"))
+        entry.conditions.push_back(makeCondition(table, readCondition(condition, table)));
+    return entry;
+}
+
+void writeEntry(pugi::xml_node parent, const persistence::Table& table, const std::string& name,
+                const CollectionData& data) {
+    pugi::xml_node element = parent.append_child("collection");
+    element.append_attribute("name") = name.c_str();
+    writeSort(element, data.sortColumn, data.ascending);
+    element.append_child("selection").text().set(selectionToText(data.selection).c_str());
+    for (const persistence::ConditionPtr& condition : data.conditions) writeCondition(element, table, *condition);
+}
+
+}  // namespace
+
+void Model::createTemplates(pugi::xml_node templatesElement) {
+    const std::vector<pugi::xml_node> groups = childElements(templatesElement);
+    std::vector<SearchMethod> find;
+    std::vector<SearchMethod> collection;
+    if (groups.size() > 0)
+        for (pugi::xml_node element : childElements(groups[0]))
+            find.push_back(searchMethodFromTemplate(element, *table_));
+    if (groups.size() > 1)
+        for (pugi::xml_node element : childElements(groups[1]))
+            collection.push_back(searchMethodFromTemplate(element, *table_));
+    findMethods_.insert(findMethods_.end(), find.begin(), find.end());
+    collectionMethods_.insert(collectionMethods_.end(), collection.begin(), collection.end());
+}
+
+pugi::xml_node Model::createCollection(pugi::xml_node parent) const {
+    // Built aside and copied in whole, so that a failure leaves `parent`
+    // as it was.
+    pugi::xml_document scratch;
+    pugi::xml_node collections = scratch.append_child("collections");
+    try {
+        if (const std::shared_ptr<Collection> shown = getCollectionByName(kDefaultName))
+            writeEntry(collections, *table_, kDefaultName,
+                       {shown->getConditions(), shown->getSelection(), shown->getSortColumnName(),
+                        shown->getSortAscending()});
+        for (const std::string& name : inactiveNames_)
+            if (!isTemporaryCollectionName(name))
+                writeEntry(collections, *table_, name, inactive_.at(name)->getAllCollectionData());
+    } catch (const ValueError& e) {
+        throw ValueError(formatText(_I("the collections of table %s cannot be written: %s"),
+                                    {table_->getName(), e.what()}));
+    }
+    return parent.append_copy(collections);
+}
+
+void Model::setCollection(pugi::xml_node cardElement) {
+    const std::vector<pugi::xml_node> children = childElements(cardElement);
+    if (children.empty()) return;
+
+    // Everything is read and checked first, so that a faulty entry changes
+    // nothing.
+    std::vector<SavedCollectionEntry> entries;
+    std::set<std::string> seen;
+    for (pugi::xml_node element : children.front().children("collection")) {
+        const std::string name = element.attribute("name").as_string();
+        try {
+            if (!seen.insert(name).second) throw ValueError(_I("the name is given twice"));
+            if (name == kDefaultName) {
+                const std::shared_ptr<Collection> shown = getCollectionByName(kDefaultName);
+                if (!shown) throw ValueError(_I("the model has no default collection"));
+                if (shown->inEditMode()) throw ValueError(_I("the default collection is in edit mode"));
+            } else if (checkCollectionName(name) == CollectionNameCheck::invalid) {
+                throw ValueError(_I("Invalid collection name, the name may not be empty nor contain a '?'"));
+            } else if (inactive_.contains(name)) {
+                throw ValueError(formatText(_I("trying to overwrite inactive collection: %s"), {name}));
+            } else if (collections_.contains(name)) {
+                throw ValueError(formatText(_I("trying to overwrite collection: %s"), {name}));
+            }
+            entries.push_back(readEntry(element, *table_));
+        } catch (const ValueError& e) {
+            throw ValueError(formatText(_I("saved collection \"%s\" of table %s: %s"),
+                                        {name, table_->getName(), e.what()}));
+        } catch (const TypeError& e) {
+            throw ValueError(formatText(_I("saved collection \"%s\" of table %s: %s"),
+                                        {name, table_->getName(), e.what()}));
+        }
+    }
+
+    for (SavedCollectionEntry& entry : entries) {
+        if (entry.name == kDefaultName) continue;
+        addInactiveCollection(entry.name, std::make_shared<InactiveCollection>(
+                                              *this, std::move(entry.conditions), std::move(entry.selection),
+                                              entry.sort.column, entry.sort.ascending));
+    }
+    for (SavedCollectionEntry& entry : entries) {
+        if (entry.name != kDefaultName) continue;
+        const std::shared_ptr<Collection> shown = getCollectionByName(kDefaultName);
+        shown->setConditions(std::move(entry.conditions));
+        shown->setSort(entry.sort.column, entry.sort.ascending);
+        shown->setSelection(entry.selection);
+    }
+}
+
+pugi::xml_node Model::createConfiguration(pugi::xml_node parent) const { return parent.append_child("model"); }
+
+}  // namespace vexa::model
