@@ -6,6 +6,8 @@
 #include <regex>
 #include <set>
 
+#include <pugixml.hpp>
+
 #include "support/testenv.h"
 #include "vexa/languages/languages.h"
 
@@ -33,9 +35,10 @@ std::string unescape(const std::string& literal) {
 }  // namespace
 
 TEST(Catalogue, EveryTranslatedLiteralHasADutchEntry) {
-    // _I("...") with one literal, and errormessage("...", ...), which
-    // translates its message itself; adjacent literals ("a" "b") are joined.
-    const std::regex call(R"re((?:\b_I|\berrormessage)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
+    // _I("...") with one literal, _N("...") (translated later), and
+    // errormessage("...", ...), which translates its message itself;
+    // adjacent literals ("a" "b") are joined.
+    const std::regex call(R"re((?:\b_I|\b_N|\berrormessage)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
     const std::regex piece(R"re("((?:[^"\\]|\\.)*)")re");
     std::set<std::string> missing;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSIVO_SOURCE_DIR "/src")) {
@@ -55,6 +58,17 @@ TEST(Catalogue, EveryTranslatedLiteralHasADutchEntry) {
     std::string list;
     for (const std::string& m : missing) list += "\n  " + m;
     EXPECT_TRUE(missing.empty()) << "texts without a Dutch translation:" << list;
+}
+
+TEST(Catalogue, EveryTreeLabelHasADutchEntry) {
+    pugi::xml_document tree;
+    ASSERT_TRUE(tree.load_file(TESSIVO_SOURCE_DIR "/xml/treeview.xml"));
+    std::string missing;
+    for (pugi::xpath_node node : tree.select_nodes("//*[@label]")) {
+        const std::string label = node.node().attribute("label").value();
+        if (!vexa::dutchCatalogue().count(label)) missing += "\n  " + label;
+    }
+    EXPECT_TRUE(missing.empty()) << "tree labels without a Dutch translation:" << missing;
 }
 
 TEST(Catalogue, ALaterPairWins) {

@@ -126,9 +126,18 @@ GateResult createMainWindow(StartupState& state) {
         state.startupFrame->Destroy();
         state.startupFrame = nullptr;
     }
-    auto* frame = new gui::Frame(state.panelviewsDocument.document_element(), state.noTaskbar);
+    if (!state.database) return GateResult::Stop;
+    gui::Frame* frame = nullptr;
+    try {
+        frame = new gui::Frame(*state.database, state.panelviewsDocument.document_element(), state.noTaskbar);
+    } catch (const std::exception& e) {
+        debug("The main window could not be built:", e.what());
+        gui::errormessage(format(_I("The main window could not be built: %s"), e.what()), _I("Error"));
+        return GateResult::Stop;
+    }
     state.mainWindow = frame;
     frame->Show();
+    debug("Main window open");
     if (wxTheApp) wxTheApp->SetTopWindow(frame);
     return GateResult::GoOn;
 }

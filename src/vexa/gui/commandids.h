@@ -42,6 +42,7 @@ inline constexpr int ID_FILE_EXPORT = 11401;
 inline constexpr int ID_FILE_MERGE = 11402;
 inline constexpr int ID_FILE_MAIL = 11403;
 inline constexpr int ID_FILE_EXCELEXPORT = 11404;
+inline constexpr int ID_FILE_IMPORT = 11405;  // File > Import of the main window
 
 // Settings and database commands.
 inline constexpr int ID_COMPANYDATA = 11501;

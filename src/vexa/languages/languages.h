@@ -36,3 +36,7 @@ std::string translate(std::string_view english);
 // Translates an English user-interface text; the text itself when the active
 // catalogue has no entry. Translate the format first, then fill in values.
 std::string _I(std::string_view english);
+
+// Marks a literal that is translated later with _I (texts in tables), so the
+// catalogue check finds it.
+constexpr const char* _N(const char* english) { return english; }

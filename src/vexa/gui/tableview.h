@@ -1,0 +1,84 @@
+// The view of one table in the main window. It decides which collection of
+// its model is shown: the default collection or one saved collection (at
+// most one saved collection of a table is open at a time), writes the
+// table's card element of "configuration.xml" and its saved collections to
+// "collection.xml", and carries the tree menu of saved collections.
+//
+// Its content shows the table's name and the shown collection's size; the
+// card and the list of the table take that place as they are built.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <wx/panel.h>
+
+#include "vexa/gui/view.h"
+
+class wxStaticText;
+
+namespace vexa::model {
+class Collection;
+class Model;
+}  // namespace vexa::model
+
+namespace vexa::gui {
+
+class Frame;
+
+class TableView : public wxPanel, public View {
+public:
+    // Lives in `viewFrame`'s content area, showing `model`'s "default" collection.
+    TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& model);
+    ~TableView() override;
+
+    std::string getName() const override;
+    ViewFrame& getViewFrame() override { return *viewFrame_; }
+    // For a saved collection "Delete", "Rename", "Edit" and a separator;
+    // always "New collection".
+    wxMenu* getTreeviewPopupMenu() override;
+    void setConfiguration(pugi::xml_node card) override;
+    // An element "card" with the attribute "name".
+    pugi::xml_node createConfiguration(pugi::xml_node parent) override;
+
+    model::Model& getModel() const { return *model_; }
+    // The collection on screen and the name its model holds it under.
+    model::Collection& getCollection() const { return *collection_; }
+    std::string getCollectionName() const;
+    // "database/<table>" for the default collection, else with the name.
+    std::string getCurrentUrl() const;
+
+    // Shows the collection `location` names ("" for the default one); a
+    // name that no saved collection has shows the default collection. The
+    // argument text is not used. Refused (with a message) while the shown
+    // collection is being edited.
+    void select(const std::string& location, const std::string& arguments);
+    // Shows `collection` (one of the model's).
+    void setCollection(std::shared_ptr<model::Collection> collection);
+
+    // Appends this table's "card" element of "collection.xml".
+    pugi::xml_node createCollection(pugi::xml_node parent) const;
+    // Adds tree nodes for the model's saved collections that have none.
+    void updateCollections();
+
+    // The tree menu's commands on the saved collection `name`. Rename
+    // answers the new name, or none when nothing was renamed.
+    std::optional<std::string> renameCollection(const std::string& name);
+    bool deleteCollection(const std::string& name);
+    void editCollection();
+    void newCollection();
+
+private:
+    void showCollectionInfo();
+
+    ViewFrame* viewFrame_;
+    Frame* mainWindow_;
+    model::Model* model_;
+    std::shared_ptr<model::Collection> collection_;
+    wxStaticText* title_ = nullptr;
+    wxStaticText* info_ = nullptr;
+    std::uint64_t refreshListener_ = 0;
+};
+
+}  // namespace vexa::gui
