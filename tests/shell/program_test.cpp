@@ -108,6 +108,7 @@ private:
 
 constexpr const char* kOpen = "Main window open";
 constexpr const char* kWoken = "Woken by a second start";
+constexpr const char* kGuarded = "Checking for other running instances";
 
 class RunningProgram : public DatabaseSuite<RunningProgram> {};
 
@@ -122,6 +123,20 @@ TEST_F(RunningProgram, SecondStartWakesTheFirstAndEnds) {
     EXPECT_EQ(installed.count(kOpen), 1u);  // no second main window
     EXPECT_TRUE(InstalledProgram::running(first));
 
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(InstalledProgram::exitStatus(first, 30), 0);
+}
+
+TEST_F(RunningProgram, AWakeUpDuringTheFirstStartIsKeptUntilItsMainWindowExists) {
+    InstalledProgram installed(db());
+    const pid_t first = installed.start();
+    // The first copy holds the guard but is still connecting and building.
+    ASSERT_TRUE(InstalledProgram::waitFor([&] { return installed.count(kGuarded) == 1; })) << installed.log();
+    const pid_t second = installed.start();
+    EXPECT_EQ(InstalledProgram::exitStatus(second, 30), 0);
+    ASSERT_TRUE(InstalledProgram::waitFor([&] { return installed.count(kWoken) == 1; })) << installed.log();
+    const std::string log = installed.log();
+    EXPECT_LT(log.find(kOpen), log.find(kWoken));
     ::kill(first, SIGTERM);
     EXPECT_EQ(InstalledProgram::exitStatus(first, 30), 0);
 }
