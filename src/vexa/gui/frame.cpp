@@ -100,6 +100,18 @@ Frame::Frame(persistence::Database& database, pugi::xml_node panelViews, bool no
               wxDEFAULT_FRAME_STYLE | (noTaskbar ? wxFRAME_NO_TASKBAR : 0)),
       database_(database), services_(std::move(services)), noTaskbar_(noTaskbar) {
     poster_ = std::make_shared<FramePoster>(this);
+    try {
+        build(panelViews);
+    } catch (...) {
+        // The destructor does not run for a window whose construction failed.
+        releaseSignals();
+        throw;
+    }
+}
+
+void Frame::build(pugi::xml_node panelViews) {
+    // Read first: a faulty tree description stops before anything listens.
+    TreeDescription treeDescription = readTreeDescriptionFile(getXmlfilePath("treeview.xml"));
 
     // 1. A second start of the program brings this window to the front.
     if (RunningCopy* copy = runningCopy()) {
@@ -128,7 +140,7 @@ Frame::Frame(persistence::Database& database, pugi::xml_node panelViews, bool no
     splitter_->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent& e) { e.Veto(); });
 
     // 5. The tree pane.
-    treePanel_ = new TreePanel(splitter_, readTreeDescriptionFile(getXmlfilePath("treeview.xml")));
+    treePanel_ = new TreePanel(splitter_, treeDescription);
     viewArea_ = new wxSimplebook(splitter_, wxID_ANY);
     viewArea_->AddPage(new wxPanel(viewArea_, wxID_ANY), wxString());  // on screen until a view is selected
     TreeView* tree = treePanel_->getTreeView();
@@ -183,14 +195,22 @@ Frame::Frame(persistence::Database& database, pugi::xml_node panelViews, bool no
 }
 
 Frame::~Frame() {
+    releaseSignals();
+    if (trayIcon_) trayIcon_->RemoveIcon();
+    // The views use the models: they go first.
+    DestroyChildren();
+}
+
+void Frame::releaseSignals() {
     poster_->detach();
     wakeUpListener_.reset();
+    if (updateListenerId_ == 0) return;
     try {
         database_.removeUpdateListener(updateListenerId_);
     } catch (const std::exception& e) {
         debug("Removing the update listener failed:", e.what());
     }
-    if (trayIcon_) trayIcon_->RemoveIcon();
+    updateListenerId_ = 0;
 }
 
 void Frame::buildModelsAndViews(pugi::xml_node panelViews) {
@@ -738,13 +758,7 @@ bool Frame::canClose(bool withQuestion) {
 void Frame::closeDown() {
     if (closed_) return;
     closing_ = closed_ = true;
-    poster_->detach();
-    wakeUpListener_.reset();
-    try {
-        database_.removeUpdateListener(updateListenerId_);
-    } catch (const std::exception& e) {
-        debug("Removing the update listener failed:", e.what());
-    }
+    releaseSignals();
 
     for (TableView* view : getTableViews()) {
         try {

@@ -26,6 +26,7 @@
 #include "vexa/core/checkrunning.h"
 #include "vexa/gui/mainwindowfiles.h"
 #include "vexa/gui/navigationhistory.h"
+#include "vexa/gui/treedescription.h"
 
 class wxSimplebook;
 class wxSplitterWindow;
@@ -133,6 +134,9 @@ public:
     void writeCollections() const;
 
 private:
+    void build(pugi::xml_node panelViews);
+    // Stops the listeners that post to this window.
+    void releaseSignals();
     void buildModelsAndViews(pugi::xml_node panelViews);
     void bindCommands();
     wxMenuBar* createViewMenuBar();
