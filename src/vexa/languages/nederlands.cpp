@@ -230,6 +230,16 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"a list of texts", "een lijst van teksten"},
         {"a text", "een tekst"},
         {"a whole number", "een geheel getal"},
+        // Card and view descriptions
+        {"%s cannot be read: %r", "%s is niet leesbaar: %r"},
+        {"A colour", "Een kleur"},
+        {"A condition list", "Een voorwaardenlijst"},
+        {"A direction", "Een richting"},
+        {"A font", "Een lettertype"},
+        {"A pair of numbers", "Een paar getallen"},
+        {"A truth value", "Een waarheidswaarde"},
+        {"A window style", "Een vensterstijl"},
+        {"four child elements expected (exports, actions, templates, card), found %i", "vier kindelementen verwacht (exports, acties, sjablonen, kaart), gevonden: %i"},
         // Main window, its menus and tree
         {"%s is closing", "%s wordt afgesloten"},
         {"&Exit\tAlt+F4", "&Afsluiten\tAlt+F4"},
