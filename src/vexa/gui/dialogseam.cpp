@@ -49,6 +49,12 @@ FolderAnswer ScriptedDialogSeam::askFolder(const FolderRequest& request) {
     return take(folderAnswers_, nextFolder_).value_or(FolderAnswer{Button::Ok, request.defaultValue});
 }
 
+DirectoryAnswer ScriptedDialogSeam::chooseDirectory(const DirectoryRequest& request) {
+    directoryPrompts_.push_back(request);
+    kinds_.push_back("DirDialog");
+    return take(directoryAnswers_, nextDirectory_).value_or(DirectoryAnswer{Button::Ok, request.defaultPath});
+}
+
 static_assert(static_cast<int>(Button::Ok) == wxID_OK);
 static_assert(static_cast<int>(Button::Cancel) == wxID_CANCEL);
 static_assert(static_cast<int>(Button::Yes) == wxID_YES);

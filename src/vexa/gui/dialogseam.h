@@ -98,6 +98,17 @@ struct FolderAnswer {
     std::string folder;  // the field's content as typed
 };
 
+// The toolkit's directory chooser, with a button that makes a new folder.
+struct DirectoryRequest {
+    std::string message;
+    std::string defaultPath;  // where the chooser starts
+    wxWindow* parent = nullptr;
+};
+struct DirectoryAnswer {
+    Button button = Button::Ok;
+    std::string path;  // the chosen directory; empty unless Ok was pressed
+};
+
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
@@ -108,6 +119,8 @@ public:
     virtual MultiChoiceAnswer chooseMany(const MultiChoiceRequest& request) = 0;
     virtual PasswordChangeAnswer askPasswordChange(const PasswordChangeRequest& request) = 0;
     virtual FolderAnswer askFolder(const FolderRequest& request) = 0;
+    // A seam that shows no directory chooser answers Cancel.
+    virtual DirectoryAnswer chooseDirectory(const DirectoryRequest& request) { return {Button::Cancel, {}}; }
 };
 
 // The seam in force. Without one installed, real dialogs are shown.
@@ -144,6 +157,7 @@ public:
     MultiChoiceAnswer chooseMany(const MultiChoiceRequest& request) override;
     PasswordChangeAnswer askPasswordChange(const PasswordChangeRequest& request) override;
     FolderAnswer askFolder(const FolderRequest& request) override;
+    DirectoryAnswer chooseDirectory(const DirectoryRequest& request) override;
 
     void answerNext(Button b) { answers_.push_back(b); }
     void answerText(TextAnswer a) { textAnswers_.push_back(std::move(a)); }
@@ -151,6 +165,7 @@ public:
     void answerChoices(MultiChoiceAnswer a) { multiAnswers_.push_back(std::move(a)); }
     void answerPasswordChange(PasswordChangeAnswer a) { passwordAnswers_.push_back(std::move(a)); }
     void answerFolder(FolderAnswer a) { folderAnswers_.push_back(std::move(a)); }
+    void answerDirectory(DirectoryAnswer a) { directoryAnswers_.push_back(std::move(a)); }
 
     // The message boxes shown.
     const std::vector<MessageBoxRequest>& asked() const { return asked_; }
@@ -159,8 +174,9 @@ public:
     const std::vector<MultiChoiceRequest>& multiChoicePrompts() const { return multiChoicePrompts_; }
     std::size_t passwordPrompts() const { return passwordPrompts_; }
     const std::vector<FolderRequest>& folderPrompts() const { return folderPrompts_; }
+    const std::vector<DirectoryRequest>& directoryPrompts() const { return directoryPrompts_; }
     // The kind of every question ("errormessage", "askstring", "changepassworddialog",
-    // "BrowseFolderDialog", ...), in the order asked.
+    // "BrowseFolderDialog", "DirDialog", ...), in the order asked.
     const std::vector<std::string>& kindsAsked() const { return kinds_; }
 
 private:
@@ -182,6 +198,8 @@ private:
     std::size_t nextPassword_ = 0;
     std::vector<FolderAnswer> folderAnswers_;
     std::size_t nextFolder_ = 0;
+    std::vector<DirectoryAnswer> directoryAnswers_;
+    std::size_t nextDirectory_ = 0;
 
     std::vector<MessageBoxRequest> asked_;
     std::vector<TextPromptRequest> textPrompts_;
@@ -189,6 +207,7 @@ private:
     std::vector<MultiChoiceRequest> multiChoicePrompts_;
     std::size_t passwordPrompts_ = 0;
     std::vector<FolderRequest> folderPrompts_;
+    std::vector<DirectoryRequest> directoryPrompts_;
     std::vector<std::string> kinds_;
 };
 

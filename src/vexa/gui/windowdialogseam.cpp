@@ -5,6 +5,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/choicdlg.h>
+#include <wx/dirdlg.h>
 
 #include "vexa/gui/browsefolderdialog.h"
 #include "vexa/gui/dialogseam.h"
@@ -122,6 +123,12 @@ public:
         BrowseFolderDialog dialog(r.parent, r.message, r.title, r.folderText, r.defaultValue);
         const int id = dialog.ShowModal();
         return {id == wxID_OK ? Button::Ok : Button::Cancel, dialog.getFolder()};
+    }
+
+    DirectoryAnswer chooseDirectory(const DirectoryRequest& r) override {
+        wxDirDialog dialog(r.parent, toWx(r.message), toWx(r.defaultPath), wxDD_DEFAULT_STYLE);
+        if (dialog.ShowModal() != wxID_OK) return {Button::Cancel, {}};
+        return {Button::Ok, fromWx(dialog.GetPath())};
     }
 };
 
