@@ -22,15 +22,12 @@
 #include "vexa/model/collection.h"
 #include "vexa/model/model.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/dbobject.h"
+#include "vexa/persistence/dbtypes.h"
+#include "vexa/persistence/table.h"
 
 namespace tessivo::test {
 
-inline constexpr const char* kShellSchema = R"xml(<vexa><database>
-  <table name="Persoon"><column name="achternaam" type="dbtypes.StringType(60)"/>
-    <column name="plaats" type="dbtypes.StringType(40)"/></table>
-  <table name="Instantie"><column name="naam" type="dbtypes.StringType(60)"/></table>
-  <table name="Functie"><column name="omschrijving" type="dbtypes.StringType(60)"/></table>
-</database></vexa>)xml";
 
 class MainWindowTest : public DatabaseSuite<MainWindowTest> {
 protected:
@@ -39,7 +36,8 @@ protected:
         if (HasFatalFailure()) return;
         std::filesystem::remove(vexa::getXmlfilePath("configuration.xml"));
         std::filesystem::remove(vexa::getXmlfilePath("collection.xml"));
-        ASSERT_TRUE(schema_.load_string(kShellSchema));
+        // The shipped schema: the table views read the shipped view descriptions.
+        ASSERT_TRUE(schema_.load_file(vexa::getXmlfilePath("database.xml").c_str()));
         database_ = openWorkstation();
         seam_ = std::make_unique<vexa::gui::ScopedDialogSeam>(answers_);
     }
@@ -74,6 +72,16 @@ protected:
         frame_->Close();
         gone.wait();
         frame_ = nullptr;
+    }
+
+    // Adds a record with every column at its default but the ones given.
+    static std::int64_t add(vexa::persistence::Table& table, const vexa::persistence::ValuesMap& values) {
+        vexa::persistence::ValuesMap all;
+        const auto& names = table.getColumnNames();
+        const auto& types = table.getColumnTypes();
+        for (std::size_t i = 0; i < names.size(); ++i) all[names[i]] = types[i]->defaultValue();
+        for (const auto& [column, value] : values) all[column] = value;
+        return table.addObject(all)->getId();
     }
 
     vexa::gui::TableView& tableView(const std::string& table) { return *frame_->getTableView(table); }

@@ -22,7 +22,7 @@ const char* kKlanten = R"(<?xml version="1.0" ?>
 <cards><card name="Persoon"><collections>
   <collection name="default"><sort columnname="achternaam" ascending="True"/><selection>[]</selection></collection>
   <collection name="Klanten"><sort columnname="achternaam" ascending="False"/><selection>[]</selection>
-    <condition columnname="plaats" operator="equals" value="Arnhem"/></collection>
+    <condition columnname="woonplaats" operator="equals" value="Arnhem"/></collection>
 </collections></card></cards>)";
 
 std::vector<std::string> list(std::initializer_list<const char*> urls) { return {urls.begin(), urls.end()}; }
@@ -116,8 +116,8 @@ TEST_F(MainWindowTest, UnreadableFilesAreSkipped) {
 TEST_F(MainWindowTest, ClosingWithTwoEditsAsksOnceReleasesBothLocksAndWritesBothFiles) {
     vexa::persistence::Table& persons = database_->getTableByName("Persoon");
     vexa::persistence::Table& firms = database_->getTableByName("Instantie");
-    persons.addObject({{"achternaam", std::string("Jansen")}, {"plaats", std::string("Ede")}});
-    firms.addObject({{"naam", std::string("Bakkerij")}});
+    add(persons, {{"achternaam", std::string("Jansen")}, {"woonplaats", std::string("Ede")}});
+    add(firms, {{"naam", std::string("Bakkerij")}});
     vexa::gui::Frame& frame = buildFrame();
     std::vector<std::pair<vexa::persistence::Table*, std::int64_t>> locked;
     for (const char* table : {"Persoon", "Instantie"}) {
@@ -224,9 +224,8 @@ TEST_F(MainWindowTest, ChangesOfAnotherWorkstationReachTheShownCollection) {
     frame.select("database/Persoon");
     const std::int64_t before = shown("Persoon").getSize();
     other_ = openWorkstation();
-    const std::int64_t id = other_->getTableByName("Persoon")
-                                 .addObject({{"achternaam", std::string("Visser")}, {"plaats", std::string("Zeist")}})
-                                 ->getId();
+    const std::int64_t id = add(other_->getTableByName("Persoon"),
+                                {{"achternaam", std::string("Visser")}, {"woonplaats", std::string("Zeist")}});
     EXPECT_TRUE(pumpUntil([&] { return shown("Persoon").contains(id); }, 10000));
     EXPECT_EQ(shown("Persoon").getSize(), before + 1);
 }

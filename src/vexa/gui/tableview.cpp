@@ -5,7 +5,12 @@
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
+#include <wx/splitter.h>
+
+#include "vexa/core/logger.h"
+#include "vexa/gui/cardfactory.h"
+#include "vexa/gui/formview.h"
+#include "vexa/gui/mainlistview.h"
 
 #include "vexa/core/textformat.h"
 #include "vexa/gui/busydialog.h"
@@ -25,20 +30,48 @@ namespace vexa::gui {
 
 TableView::TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& model)
     : wxPanel(viewFrame->getContentArea(), wxID_ANY), viewFrame_(viewFrame), mainWindow_(mainWindow),
-      model_(&model) {
+      model_(&model), description_(readViewDescriptionFile(model.getTable().getName())) {
+    model_->createTemplates(description_.templates);
+    collection_ = model_->getCollectionByName("default");
+    splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    splitter_->SetMinimumPaneSize(40);
+    card_ = createCard(splitter_, collection_, description_);
+    list_ = new MainListView(splitter_, collection_);
+    splitter_->SplitHorizontally(card_, list_, sashPosition_);
+    splitter_->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+        sashPosition_ = e.GetSashPosition();
+        e.Skip();
+    });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    title_ = new wxStaticText(this, wxID_ANY, toWx(getName()));
-    title_->SetFont(title_->GetFont().Scaled(1.6f).Bold());
-    info_ = new wxStaticText(this, wxID_ANY, wxString());
-    sizer->Add(title_, 0, wxALL, 16);
-    sizer->Add(info_, 0, wxLEFT | wxRIGHT, 16);
+    sizer->Add(splitter_, 1, wxEXPAND);
     SetSizer(sizer);
     viewFrame_->getStatusBar()->SetFieldsCount(2);
-    setCollection(model_->getCollectionByName("default"));
+    attachCollection();
 }
 
-TableView::~TableView() {
-    if (collection_) collection_->removeRefreshListener(refreshListener_);
+TableView::~TableView() { detachCollection(); }
+
+void TableView::attachCollection() {
+    refreshListener_ = collection_->addRefreshListener([this] { showCollectionInfo(); });
+    navigateListener_ = collection_->addNavigateListener([this] { showCollectionInfo(); });
+    showCollectionInfo();
+}
+
+void TableView::detachCollection() {
+    if (!collection_) return;
+    collection_->removeRefreshListener(refreshListener_);
+    collection_->removeNavigateListener(navigateListener_);
+}
+
+bool TableView::isListShown() const { return splitter_->IsSplit(); }
+
+void TableView::showList(bool shown) {
+    if (shown && !splitter_->IsSplit()) {
+        list_->Show();
+        splitter_->SplitHorizontally(card_, list_, sashPosition_);
+    } else if (!shown && splitter_->IsSplit()) {
+        splitter_->Unsplit(list_);
+    }
 }
 
 std::string TableView::getName() const { return model_->getTable().getName(); }
@@ -51,24 +84,24 @@ std::string TableView::getCollectionName() const {
 std::string TableView::getCurrentUrl() const { return collectionUrl(getName(), getCollectionName()); }
 
 void TableView::setCollection(std::shared_ptr<model::Collection> collection) {
-    if (collection_) collection_->removeRefreshListener(refreshListener_);
+    if (collection == collection_) return;
+    detachCollection();
     collection_ = std::move(collection);
-    refreshListener_ = collection_->addRefreshListener([this] { showCollectionInfo(); });
-    showCollectionInfo();
+    card_->setCollection(collection_);
+    list_->setCollection(collection_);
+    attachCollection();
 }
 
 void TableView::showCollectionInfo() {
     const std::int64_t size = collection_->getSize();
-    const std::string name = getCollectionName();
-    info_->SetLabel(toWx(name == "default" ? format(_I("%i records"), size)
-                                           : format(_I("Collection %s: %i records"), name, size)));
     std::string status = _I("No records");
     if (size > 0 && collection_->getCurrentId()) {
         const auto number = collection_->getNumberOfId(*collection_->getCurrentId()).value_or(0);
         status = format(_I("Record %i of %i"), number + 1, size);
+        if (!collection_->getSelection().empty())
+            status += format(_I("  (%i selected)"), static_cast<std::int64_t>(collection_->getSelection().size()));
     }
     viewFrame_->setStatusText(status, 1);
-    Layout();
 }
 
 void TableView::select(const std::string& location, const std::string& /*arguments*/) {
@@ -112,11 +145,34 @@ wxMenu* TableView::getTreeviewPopupMenu() {
     return menu;
 }
 
-void TableView::setConfiguration(pugi::xml_node /*card*/) {}
+void TableView::setConfiguration(pugi::xml_node card) {
+    model_->setConfiguration(card.child("model"));
+    pugi::xml_node view = card.child("view");
+    if (!view) return;
+    card_->setConfiguration(view.child("formview"));
+    if (pugi::xml_node list = view.child("listview")) list_->setConfiguration(list);
+    if (pugi::xml_attribute sash = view.attribute("sashposition")) {
+        try {
+            sashPosition_ = std::max(40, std::stoi(sash.value()));
+            if (splitter_->IsSplit()) splitter_->SetSashPosition(sashPosition_);
+        } catch (const std::exception&) {
+            debug(format("%s: sash position %r ignored", getName(), std::string(sash.value())));
+        }
+    }
+    showList(std::string(view.attribute("listviewvisible").value()) != "False");
+}
 
 pugi::xml_node TableView::createConfiguration(pugi::xml_node parent) {
     pugi::xml_node card = parent.append_child("card");
     card.append_attribute("name") = getName().c_str();
+    model_->createConfiguration(card);
+    pugi::xml_node view = card.append_child("view");
+    int sash = sashPosition_;
+    if (splitter_->IsSplit() && IsShownOnScreen()) sash = std::max(100, splitter_->GetSashPosition());
+    view.append_attribute("sashposition") = sash;
+    view.append_attribute("listviewvisible") = isListShown() ? "True" : "False";
+    card_->createConfiguration(view);
+    list_->createConfiguration(view);
     return card;
 }
 

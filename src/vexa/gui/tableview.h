@@ -4,8 +4,9 @@
 // table's card element of "configuration.xml" and its saved collections to
 // "collection.xml", and carries the tree menu of saved collections.
 //
-// Its content shows the table's name and the shown collection's size; the
-// card and the list of the table take that place as they are built.
+// Its content is a splitter with the table's card (built from the table's
+// view description, "table-<name>.xml") above and the list of the shown
+// collection below.
 #pragma once
 
 #include <memory>
@@ -15,8 +16,9 @@
 #include <wx/panel.h>
 
 #include "vexa/gui/view.h"
+#include "vexa/gui/viewdescription.h"
 
-class wxStaticText;
+class wxSplitterWindow;
 
 namespace vexa::model {
 class Collection;
@@ -26,10 +28,14 @@ class Model;
 namespace vexa::gui {
 
 class Frame;
+class FormView;
+class MainListView;
 
 class TableView : public wxPanel, public View {
 public:
-    // Lives in `viewFrame`'s content area, showing `model`'s "default" collection.
+    // Lives in `viewFrame`'s content area, showing `model`'s "default"
+    // collection. Reads the table's view description (DescriptionError when
+    // it is missing or faulty) and gives the model its search templates.
     TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& model);
     ~TableView() override;
 
@@ -39,10 +45,17 @@ public:
     // always "New collection".
     wxMenu* getTreeviewPopupMenu() override;
     void setConfiguration(pugi::xml_node card) override;
-    // An element "card" with the attribute "name".
+    // An element "card" with the attribute "name" holding the model's
+    // element and "view" (sash position, list visibility, the card's and the
+    // list's elements).
     pugi::xml_node createConfiguration(pugi::xml_node parent) override;
 
     model::Model& getModel() const { return *model_; }
+    FormView& getFormView() const { return *card_; }
+    MainListView& getListView() const { return *list_; }
+    const ViewDescription& getDescription() const { return description_; }
+    bool isListShown() const;
+    void showList(bool shown);
     // The collection on screen and the name its model holds it under.
     model::Collection& getCollection() const { return *collection_; }
     std::string getCollectionName() const;
@@ -70,15 +83,21 @@ public:
     void newCollection();
 
 private:
+    void attachCollection();
+    void detachCollection();
     void showCollectionInfo();
 
     ViewFrame* viewFrame_;
     Frame* mainWindow_;
     model::Model* model_;
+    ViewDescription description_;
     std::shared_ptr<model::Collection> collection_;
-    wxStaticText* title_ = nullptr;
-    wxStaticText* info_ = nullptr;
+    wxSplitterWindow* splitter_ = nullptr;
+    FormView* card_ = nullptr;
+    MainListView* list_ = nullptr;
+    int sashPosition_ = 175;
     std::uint64_t refreshListener_ = 0;
+    std::uint64_t navigateListener_ = 0;
 };
 
 }  // namespace vexa::gui
