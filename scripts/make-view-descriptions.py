@@ -59,7 +59,10 @@ def read_tables():
         columns = []
         for child in table:
             if child.tag is ET.Comment:
-                group = child.text.strip().split(",")[0]
+                text = child.text.strip().split(",")[0]
+                # Short comments name a group of columns; longer ones explain.
+                if len(text) <= 40 and "_" not in text:
+                    group = text
                 continue
             columns.append((group, child.get("name"), child.get("type"), child.get("externalname") or child.get("name")))
         tables.append((table.get("name"), columns))
@@ -101,7 +104,7 @@ def card_element(columns):
             pages.append((column[0], []))
         pages[-1][1].append(column)
     for number, (group, page_columns) in enumerate(pages, 1):
-        label = (group[:1].upper() + group[1:]) if group else f"{number}"
+        label = (group[:1].upper() + group[1:]) if group else "General"
         page = ET.SubElement(notebook, "page", label=label)
         lay_out(page, page_columns)
     card.set("size", "(840, 420)")

@@ -71,6 +71,22 @@ TEST(Catalogue, EveryTreeLabelHasADutchEntry) {
     EXPECT_TRUE(missing.empty()) << "tree labels without a Dutch translation:" << missing;
 }
 
+TEST(Catalogue, EveryCardPageLabelHasADutchEntry) {
+    std::set<std::string> missing;
+    for (const auto& entry : std::filesystem::directory_iterator(TESSIVO_SOURCE_DIR "/xml")) {
+        if (entry.path().filename().string().rfind("table-", 0) != 0) continue;
+        pugi::xml_document view;
+        ASSERT_TRUE(view.load_file(entry.path().c_str())) << entry.path();
+        for (pugi::xpath_node node : view.select_nodes("//page[@label]")) {
+            const std::string label = node.node().attribute("label").value();
+            if (!vexa::dutchCatalogue().count(label)) missing.insert(label);
+        }
+    }
+    std::string list;
+    for (const std::string& m : missing) list += "\n  " + m;
+    EXPECT_TRUE(missing.empty()) << "page labels without a Dutch translation:" << list;
+}
+
 TEST(Catalogue, ALaterPairWins) {
     EXPECT_EQ(vexa::dutchCatalogue().at("Error"), "Foutmelding");
     vexa::setActiveLanguage(vexa::Language::Dutch);
