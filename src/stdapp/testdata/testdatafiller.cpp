@@ -1,10 +1,12 @@
 #include "stdapp/testdata/testdatafiller.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "stdapp/testdata/testdatagenerator.h"
 #include "vexa/core/logger.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/bulkwrite.h"
 #include "vexa/persistence/conditions.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/table.h"
@@ -25,6 +27,9 @@ public:
         const FillPlan& plan = generator_.plan();
         total_ = plan.total();
         const std::int64_t land = netherlands();
+        // Thousands of records, each committing on its own, would spend
+        // nearly all their time in the commits' synchronous disk writes.
+        vexa::persistence::BulkWrite bulk(db_);
         Table& persons = db_.getTableByName("Persoon");
         Table& organisations = db_.getTableByName("Instantie");
 
@@ -60,6 +65,12 @@ public:
                 add(letters, generator_.correspondence(-1, orgId, orgName), _I("Correspondence"));
             }
         }
+        try {
+            bulk.commit();
+        } catch (const vexa::persistence::BulkCommitError& e) {
+            vexa::debug("Test data: the last batch was lost", e.what());
+            takeBackLost(e.lostRecords());
+        }
         return result_;
     }
 
@@ -87,6 +98,14 @@ private:
         try {
             id = table.addObject(values)->getId();
             if (counts) ++result_.written;
+        } catch (const vexa::persistence::BulkCommitError& e) {
+            // This record closed a batch that could not be stored: the
+            // batch's earlier records, counted as written, are gone too.
+            vexa::debug("Test data: a batch was lost", table.getName(), e.what());
+            if (counts) {
+                ++result_.failed;
+                if (e.lostRecords() > 0) takeBackLost(e.lostRecords() - 1);
+            }
         } catch (const std::exception& e) {
             if (counts) ++result_.failed;
             vexa::debug("Test data: record refused", table.getName(), e.what());
@@ -96,6 +115,13 @@ private:
             result_.aborted = true;
         }
         return id;
+    }
+
+    // Records counted as written that a lost batch took with it.
+    void takeBackLost(std::size_t lost) {
+        const int n = std::min(static_cast<int>(lost), result_.written);
+        result_.written -= n;
+        result_.failed += n;
     }
 
     vexa::persistence::Database& db_;

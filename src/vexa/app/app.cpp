@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <optional>
 
 #include <wx/frame.h>
 #include <wx/window.h>
+#include <wx/wupdlock.h>
 
 #include "vexa/app/testdatahook.h"
 #include "vexa/core/exceptionlogger.h"
@@ -59,6 +61,10 @@ void App::fillWithTestData(int count) {
     }
     // Batch work: the choice and record dialogs answer with their defaults.
     gui::ScopedNonInteractive batch;
+    // The main window's views follow every record; drawing each of those
+    // steps would cost far more than writing the records.
+    std::optional<wxWindowUpdateLocker> frozen;
+    if (state_->mainWindow) frozen.emplace(state_->mainWindow);
     gui::SimpleGaugeDialog gauge(state_->mainWindow, _I("Generating test data"), _I("Generating test data"), 100);
     gauge.Show();
     int lastPercent = -1;

@@ -16,8 +16,11 @@
 // under the user-data directory (see prepareLocalDatabaseMode). Transactions
 // are read committed with record versions and wait on locks; every operation
 // runs in its own short transaction and every write commits before it
-// returns. Statements that operations repeat are prepared once per
-// connection and kept.
+// returns, except the adds of a bulk write (bulkwrite.h), which commit in
+// batches. Every change of a table's records (add, change, removal) holds
+// the table's id counter row until it commits, so that a table's versions
+// follow the order of commits. Statements that operations repeat are
+// prepared once per connection and kept.
 //
 // Values: operations take and give stored values (column types convert
 // program values, see dbtypes.h); texts of the database's text domains come
@@ -32,6 +35,7 @@
 // database_listener.cpp.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +50,7 @@
 #include <pugixml.hpp>
 
 #include "vexa/core/value.h"
+#include "vexa/persistence/bulkwrite.h"
 #include "vexa/persistence/firebird/attachment.h"
 #include "vexa/persistence/schemadescription.h"
 #include "vexa/persistence/table.h"
@@ -194,6 +199,8 @@ public:
     std::int64_t _getTableNextId(const std::string& table);
     // Adds a record with exactly the described columns; answers its id and
     // version. AddError "Missing arguments: %s" / "Wrong arguments: %s".
+    // During a bulk write the add joins the open batch; when it closes the
+    // batch and the commit fails, BulkCommitError.
     AddAnswer addRecord(const std::string& table, const ValuesMap& values);
     // The described columns of the record in the current mode (live, or
     // deleted in reverse-delete mode). GetError "Record doesn't exist with id %i".
@@ -210,6 +217,8 @@ public:
     // The number of records in the current mode.
     std::int64_t getTableSize(const std::string& table);
     bool isTableEmpty(const std::string& table);
+    // Whether a BulkWrite on this Database is in progress.
+    bool isBulkWriteActive() const;
     // Takes the record's lock for this workstation. A free lock goes to
     // exactly one of several workstations that try at once; a held one is
     // refused (acquired false, the holder text) unless `force`, which takes
@@ -319,6 +328,7 @@ public:
     bool removeKickListener(ListenerId id);
 
 private:
+    friend class BulkWrite;
     using Work = std::function<void(fb::Transaction&)>;
     // DDL waits at most this long for tables that other connections use,
     // then fails instead of hanging the start-up.
@@ -332,7 +342,8 @@ private:
     // Runs `work` in a read-write transaction and commits; a lock or update
     // conflict with another workstation rolls back and runs it again.
     void inWriteTransaction(const Work& work);
-    // Runs `work` in a read-only transaction.
+    // Runs `work` in a read-only transaction, or during a bulk write in its
+    // batch, whose records it then sees.
     void inReadTransaction(const Work& work);
     // Runs one DDL or maintenance statement in a transaction of its own.
     void executeAndCommit(const std::string& sql);
@@ -340,6 +351,37 @@ private:
 
     // Inside a transaction: the next id of the table.
     std::int64_t nextIdIn(fb::Transaction& tr, const std::string& table);
+    // Inside a transaction: takes the table's counter row without changing
+    // it, so that the version a change computes next follows every commit
+    // before it; answers the counter (the last id handed out).
+    std::int64_t lockCounterIn(fb::Transaction& tr, const std::string& table);
+    // Runs `sql`, an update of the table's counter row answering the
+    // counter, and repeats it after another writer's commit.
+    std::int64_t updateCounterIn(fb::Transaction& tr, const std::string& sql, const std::string& table);
+
+    // ---- bulk writes (database_bulk.cpp) ----
+    void beginBulkWrite(const BulkWriteLimits& limits);
+    // Ends one level; the outermost commits the open batch (BulkCommitError).
+    void endBulkWrite();
+    std::size_t pendingBulkRecords() const;
+    // The open batch; opens one when there is none.
+    fb::Transaction& openBulkBatch();
+    // Runs an add's `work` in the open batch (opened when there is none). A
+    // lock conflict commits the batch, so that another writer waiting for
+    // one of its rows can go on, and runs `work` again in a new one.
+    void runInBulkBatch(const Work& work);
+    // Inside the batch: the id for the next add to `table`, from the
+    // counter row the batch holds; noteBulkId takes it once the add has
+    // succeeded, so a failed add leaves it free.
+    std::int64_t nextBulkId(fb::Transaction& tr, const std::string& table);
+    void noteBulkId(const std::string& table, std::int64_t id);
+    // After an add ran in the batch: keeps it pending, or commits the batch
+    // when it has reached its limits.
+    void notePendingAdd(Table& table, std::int64_t id, std::int64_t version);
+    // Commits the open batch, if any. On failure rolls it back, tells the
+    // tables of the pending adds, and throws BulkCommitError counting those
+    // adds plus `alsoLost` (an add whose call has not returned yet).
+    void commitBulkBatch(std::size_t alsoLost = 0);
     // Whether a lock's holder text names this workstation: the user name
     // before the first " on ", the computer name right after it.
     bool isOwnLockHolder(const std::string& holderText) const;
@@ -367,6 +409,30 @@ private:
     mutable std::recursive_mutex mutex_;
     fb::Attachment attachment_;
     std::unordered_map<std::string, std::unique_ptr<fb::Statement>> statements_;
+
+    // The bulk write in progress, under mutex_.
+    struct PendingAdd {
+        Table* table;
+        std::int64_t id;
+        std::int64_t version;
+    };
+    struct BulkState {
+        int depth = 0;  // nested BulkWrites; 0: none
+        BulkWriteLimits limits;
+        std::unique_ptr<fb::Transaction> batch;  // the open batch, or none
+        std::chrono::steady_clock::time_point batchStarted;
+        // The adds of the open batch whose addRecord has returned.
+        std::vector<PendingAdd> adds;
+        // Per table added to in the open batch: the id counter as stored and
+        // the last id handed out. The batch holds the counter rows, so it
+        // counts on its own and stores the counters just before it commits.
+        struct Counter {
+            std::int64_t stored = 0;
+            std::int64_t last = 0;
+        };
+        std::map<std::string, Counter> counters;
+    };
+    BulkState bulk_;
 
     std::vector<std::unique_ptr<Table>> tables_;  // registry order
     std::map<std::string, Table*> tableMap_;

@@ -147,6 +147,11 @@ void Database::close() {
     // session dump), and joining it while holding the lock would deadlock.
     stopChangeListener();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    try {
+        commitBulkBatch();
+    } catch (const std::exception& e) {
+        debug("Database: the open batch of a bulk write was lost at closing", e.what());
+    }
     dropPreparedStatements();
     if (attachment_.isConnected()) {
         attachment_.detach();
@@ -217,6 +222,9 @@ void Database::dropPreparedStatements() {
 
 void Database::inWriteTransaction(const Work& work) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // What this write changes must not wait for the batch, nor be seen
+    // before the batch's own records.
+    commitBulkBatch();
     for (int attempt = 1;; ++attempt) {
         fb::Transaction tr(getConnection());
         try {
@@ -233,6 +241,12 @@ void Database::inWriteTransaction(const Work& work) {
 
 void Database::inReadTransaction(const Work& work) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (bulk_.depth > 0) {
+        // The batch is opened here too: a read of its own would start (and
+        // on a local database write the header of) a transaction each time.
+        work(openBulkBatch());
+        return;
+    }
     fb::Transaction tr(getConnection(), fb::Access::ReadOnly);
     work(tr);
     tr.commit();
@@ -240,6 +254,7 @@ void Database::inReadTransaction(const Work& work) {
 
 void Database::executeAndCommit(const std::string& sql) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    commitBulkBatch();
     fb::Transaction tr(getConnection(), fb::Access::ReadWrite, ddlLockTimeoutSeconds);
     tr.execute(sql);
     tr.commit();

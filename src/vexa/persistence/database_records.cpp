@@ -8,6 +8,16 @@
 // commit, meets an update conflict and tries again with the new counter),
 // and a free lock is taken by an update that only matches an unlocked
 // record, so that of two workstations exactly one changes the row.
+//
+// Versions: a change computes its version as the table's highest plus one
+// inside its transaction, which cannot see what others have not committed.
+// Every add, change and removal therefore holds the table's counter row
+// until it commits, so that the changes of one table commit one after the
+// other and each version is above every version committed before it. A
+// workstation that has taken in version v has then seen every change up to
+// v; without that, a bulk write's long batch could commit versions below
+// one another workstation already took in, and that workstation would
+// never look at them.
 #include "vexa/core/errors.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
@@ -60,11 +70,11 @@ GetError noRecord(std::int64_t id) {
 
 }  // namespace
 
-std::int64_t Database::nextIdIn(fb::Transaction& tr, const std::string& table) {
-    fb::Statement& increment = prepared(tr, "UPDATE vexa_tables SET id = id + 1 WHERE name = ? RETURNING id");
+std::int64_t Database::updateCounterIn(fb::Transaction& tr, const std::string& sql, const std::string& table) {
+    fb::Statement& update = prepared(tr, sql);
     for (int attempt = 1;; ++attempt) {
         try {
-            const Value id = increment.executeScalar(tr, {Bytes{table}});
+            const Value id = update.executeScalar(tr, {Bytes{table}});
             if (!id.isInt()) throw AddError(fillMessage(_I("no id counter for table %s"), {table}));
             return id.asInt();
         } catch (const fb::Error& e) {
@@ -78,6 +88,14 @@ std::int64_t Database::nextIdIn(fb::Transaction& tr, const std::string& table) {
     }
 }
 
+std::int64_t Database::nextIdIn(fb::Transaction& tr, const std::string& table) {
+    return updateCounterIn(tr, "UPDATE vexa_tables SET id = id + 1 WHERE name = ? RETURNING id", table);
+}
+
+std::int64_t Database::lockCounterIn(fb::Transaction& tr, const std::string& table) {
+    return updateCounterIn(tr, "UPDATE vexa_tables SET id = id WHERE name = ? RETURNING id", table);
+}
+
 std::int64_t Database::_getTableNextId(const std::string& table) {
     std::int64_t id = 0;
     inWriteTransaction([&](fb::Transaction& tr) { id = nextIdIn(tr, table); });
@@ -85,7 +103,7 @@ std::int64_t Database::_getTableNextId(const std::string& table) {
 }
 
 AddAnswer Database::addRecord(const std::string& table, const ValuesMap& values) {
-    const Table& t = getTableByName(table);
+    Table& t = getTableByName(table);
     const KeyCheck check = checkKeys(t, values);
     if (!check.ok()) raiseKeyError<AddError>(check);
 
@@ -97,17 +115,30 @@ AddAnswer Database::addRecord(const std::string& table, const ValuesMap& values)
     }
     sql += ") VALUES (?, " + nextVersion(t) + ", ?, ?, ?" + marks + ") RETURNING version";
     ValueList params{Value(), currentMode(), 0, Bytes{}};
+    params.reserve(4 + t.getColumnNames().size());
     for (const std::string& column : t.getColumnNames()) params.push_back(values.at(column));
 
     // Id and record in one transaction: the counter row stays locked until
     // the record is committed, so the ids and the versions of concurrent adds
-    // to one table follow each other.
+    // to one table follow each other. A bulk write's batch holds the counter
+    // row from its first add to the table on and counts the ids itself.
     AddAnswer answer;
-    inWriteTransaction([&](fb::Transaction& tr) {
-        answer.id = nextIdIn(tr, t.getName());
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (bulk_.depth == 0) {
+        inWriteTransaction([&](fb::Transaction& tr) {
+            answer.id = nextIdIn(tr, t.getName());
+            params[0] = answer.id;
+            answer.version = prepared(tr, sql).executeScalar(tr, params).asInt();
+        });
+        return answer;
+    }
+    runInBulkBatch([&](fb::Transaction& tr) {
+        answer.id = nextBulkId(tr, t.getName());
         params[0] = answer.id;
         answer.version = prepared(tr, sql).executeScalar(tr, params).asInt();
+        noteBulkId(t.getName(), answer.id);
     });
+    notePendingAdd(t, answer.id, answer.version);
     return answer;
 }
 
@@ -154,7 +185,10 @@ std::int64_t Database::updateRecord(const std::string& table, std::int64_t id, c
     params.emplace_back(currentMode());
 
     Value version;
-    inWriteTransaction([&](fb::Transaction& tr) { version = prepared(tr, sql).executeScalar(tr, params); });
+    inWriteTransaction([&](fb::Transaction& tr) {
+        lockCounterIn(tr, t.getName());
+        version = prepared(tr, sql).executeScalar(tr, params);
+    });
     if (!version.isInt()) throw missing;
     return version.asInt();
 }
@@ -165,6 +199,7 @@ std::int64_t Database::removeRecord(const std::string& table, std::int64_t id) {
                             " WHERE id = ? AND deleted = ? RETURNING version";
     Value version;
     inWriteTransaction([&](fb::Transaction& tr) {
+        lockCounterIn(tr, t.getName());
         version = prepared(tr, sql).executeScalar(tr, {1 - currentMode(), id, currentMode()});
     });
     if (!version.isInt()) throw RemoveError(_I("the record you are trying to delete doesnt exist"));

@@ -130,6 +130,17 @@ void Table::removeObjectById(std::int64_t id) {
     if (model_) model_->onRemoveObject(id);
 }
 
+void Table::onAddLost(std::int64_t id, std::int64_t version) {
+    if (auto cached = getCachedObject(id)) {
+        cached->markDeleted();
+        removeFromCache(id);
+    }
+    // The version was never committed: another workstation's next change
+    // may get it, and must not look taken in already.
+    if (version <= lastVersion_) setLastVersion(version - 1);
+    if (model_) model_->onRemoveObject(id);
+}
+
 std::vector<std::int64_t> Table::getIdList(const ConditionList& conditions, const std::string& sortColumn,
                                            bool ascending, const std::vector<JoinPair>& joins) const {
     return database_->getIdList(name_, conditions, sortColumn, ascending, joins);

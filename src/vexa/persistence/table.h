@@ -132,6 +132,11 @@ public:
     // Removes the record; a cached object is flagged deleted and evicted.
     // Tells the model. The record store's RemoveError.
     void removeObjectById(std::int64_t id);
+    // The Database calls this for an add of a bulk write whose batch could
+    // not be committed: the record is gone, so its object is flagged deleted
+    // and evicted, the last known version goes back below it, and the model
+    // hears of it as removed.
+    void onAddLost(std::int64_t id, std::int64_t version);
 
     // The ids that meet `conditions`, sorted by `sortColumn` (a column, "id"
     // or "<relation column>.<column>"; "" for the server's order) with ties
