@@ -52,9 +52,20 @@ TableView::TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& mode
 TableView::~TableView() { detachCollection(); }
 
 void TableView::attachCollection() {
-    refreshListener_ = collection_->addRefreshListener([this] { showCollectionInfo(); });
-    navigateListener_ = collection_->addNavigateListener([this] { showCollectionInfo(); });
+    refreshListener_ = collection_->addRefreshListener([this] { scheduleCollectionInfo(); });
+    navigateListener_ = collection_->addNavigateListener([this] { scheduleCollectionInfo(); });
     showCollectionInfo();
+}
+
+void TableView::scheduleCollectionInfo() {
+    // Many changes in a row (a fill, another workstation's batch) redraw
+    // the status bar once, when the program is idle again.
+    if (infoScheduled_) return;
+    infoScheduled_ = true;
+    CallAfter([this] {
+        infoScheduled_ = false;
+        showCollectionInfo();
+    });
 }
 
 void TableView::detachCollection() {

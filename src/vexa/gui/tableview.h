@@ -85,6 +85,7 @@ public:
 private:
     void attachCollection();
     void detachCollection();
+    void scheduleCollectionInfo();
     void showCollectionInfo();
 
     ViewFrame* viewFrame_;
@@ -98,6 +99,7 @@ private:
     int sashPosition_ = 175;
     std::uint64_t refreshListener_ = 0;
     std::uint64_t navigateListener_ = 0;
+    bool infoScheduled_ = false;
 };
 
 }  // namespace vexa::gui

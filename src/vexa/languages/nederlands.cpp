@@ -316,6 +316,8 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Other", "Overig"},
         {"Start-up", "Opstarten"},
         {"Visiting address", "Bezoekadres"},
+        // Bulk writes
+        {"%i added records could not be stored: %s", "%i toegevoegde records konden niet worden opgeslagen: %s"},
         // Main window, its menus and tree
         {"%s is closing", "%s wordt afgesloten"},
         {"&Exit\tAlt+F4", "&Afsluiten\tAlt+F4"},
