@@ -294,7 +294,7 @@ void Frame::readFiles() {
 
 // ---- menus --------------------------------------------------------------------
 
-wxMenuBar* Frame::createViewMenuBar() {
+wxMenuBar* Frame::createViewMenuBar(View* view) {
     auto* bar = new wxMenuBar;
     auto entry = [this](wxMenu* menu, int id, const std::string& label, const char* privilege = nullptr) {
         wxMenuItem* item = menu->Append(id, text(label));
@@ -317,10 +317,11 @@ wxMenuBar* Frame::createViewMenuBar() {
     file->AppendSeparator();
     entry(file, ID_CLOSE, _N("&Exit\tAlt+F4"));
     bar->Append(file, toWx(_I("File")));
+    if (auto* table = dynamic_cast<TableView*>(view)) bar->Append(table->createEditMenu(), toWx(_I("Edit")));
 
-    auto* view = new wxMenu;
-    entry(view, ID_TOGGLE_TREEVIEW, _N("Toggle &Treeview\tCtrl+Shift+T"));
-    bar->Append(view, toWx(_I("View")));
+    auto* viewMenu = new wxMenu;
+    entry(viewMenu, ID_TOGGLE_TREEVIEW, _N("Toggle &Treeview\tCtrl+Shift+T"));
+    bar->Append(viewMenu, toWx(_I("View")));
 
     auto* extra = new wxMenu;
     entry(extra, ID_COMPANYDATA, _N("Edit company data"), "MENU_CHANGENCOMPANYDATA");
@@ -407,7 +408,7 @@ void Frame::bindCommands() {
 
     // The menu bars are made once the commands are known. Before the first
     // selection the main window shows a menu bar of its own.
-    for (const auto& [url, view] : views_) view->getViewFrame().setMenuBar(createViewMenuBar());
+    for (const auto& [url, view] : views_) view->getViewFrame().setMenuBar(createViewMenuBar(view));
     ownMenuBar_ = createViewMenuBar();
     SetMenuBar(ownMenuBar_);
     Bind(wxEVT_MENU, &Frame::onMenu, this);

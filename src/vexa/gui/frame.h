@@ -139,7 +139,8 @@ private:
     void releaseSignals();
     void buildModelsAndViews(pugi::xml_node panelViews);
     void bindCommands();
-    wxMenuBar* createViewMenuBar();
+    // The menus of a view window; a table view adds its Edit menu.
+    wxMenuBar* createViewMenuBar(View* view = nullptr);
     void installMenuBar(View* view);
     void readFiles();
     void selectTableView(const std::string& location, const std::string& arguments);

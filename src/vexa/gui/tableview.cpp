@@ -11,6 +11,13 @@
 #include "vexa/gui/cardfactory.h"
 #include "vexa/gui/formview.h"
 #include "vexa/gui/mainlistview.h"
+#include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/gui/icons.h"
+#include "vexa/persistence/dbobject.h"
+
+#include <wx/accel.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include "vexa/core/textformat.h"
 #include "vexa/gui/busydialog.h"
@@ -46,15 +53,218 @@ TableView::TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& mode
     sizer->Add(splitter_, 1, wxEXPAND);
     SetSizer(sizer);
     viewFrame_->getStatusBar()->SetFieldsCount(2);
+    bindCommands();
     attachCollection();
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+void TableView::bindCommands() {
+    wxToolBar* tools = viewFrame_->getToolBar();
+    tools->SetToolBitmapSize(wxSize(16, 16));
+    const struct {
+        int id;
+        const char* icon;
+        const char* help;
+    } entries[] = {
+        {ID_NEWRECORD, "new", _N("New")},         {ID_EDITRECORD, "edit", _N("Edit")},
+        {ID_STORERECORD, "store", _N("Store")},   {ID_ABORTRECORD, "abort", _N("Abort")},
+        {ID_DELETERECORD, "delete", _N("Delete")}, {ID_RECORDPREV, "left-blue", _N("Previous record")},
+        {ID_RECORDNEXT, "right-blue", _N("Next record")},
+    };
+    for (const auto& e : entries)
+        tools->AddTool(e.id, toWx(_I(e.help)), getIconBitmap(e.icon, 16, 16), toWx(_I(e.help)));
+    tools->Realize();
+
+    // Menu entries reach the view window from the main window, tools directly.
+    auto run = [this](int id) {
+        switch (id) {
+            case ID_NEWRECORD: newRecord(); break;
+            case ID_EDITRECORD: edit(); break;
+            case ID_STORERECORD: store(); break;
+            case ID_ABORTRECORD: abort(); break;
+            case ID_DELETERECORD: deleteRecord(); break;
+            case ID_RECORDPREV: previousRecord(); break;
+            case ID_RECORDNEXT: nextRecord(); break;
+            default: break;
+        }
+    };
+    viewFrame_->Bind(wxEVT_MENU, [this, run](wxCommandEvent& e) {
+        try {
+            run(e.GetId());
+        } catch (const std::exception& error) {
+            debug(format("%s: command %i failed:", getName(), e.GetId()), error.what());
+            errormessage(this, error.what(), _I("Error"));
+        }
+    }, ID_NEWRECORD, ID_RECORDNEXT);
+
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_NORMAL, WXK_F7, ID_NEWRECORD},      {wxACCEL_NORMAL, WXK_F8, ID_EDITRECORD},
+        {wxACCEL_NORMAL, WXK_F9, ID_STORERECORD},    {wxACCEL_CTRL, 'S', ID_STORERECORD},
+        {wxACCEL_NORMAL, WXK_ESCAPE, ID_ABORTRECORD}, {wxACCEL_CTRL, 'D', ID_DELETERECORD},
+        {wxACCEL_CTRL, WXK_UP, ID_RECORDPREV},       {wxACCEL_CTRL, WXK_DOWN, ID_RECORDNEXT},
+    };
+    viewFrame_->SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
+}
+
+wxMenu* TableView::createEditMenu() const {
+    auto* menu = new wxMenu;
+    menu->Append(ID_NEWRECORD, toWx(_I("&New\tF7")));
+    menu->Append(ID_EDITRECORD, toWx(_I("&Edit\tF8")));
+    menu->Append(ID_STORERECORD, toWx(_I("&Store\tF9")));
+    menu->Append(ID_ABORTRECORD, toWx(_I("&Abort\tEsc")));
+    menu->Append(ID_DELETERECORD, toWx(_I("&Delete\tCtrl+D")));
+    menu->AppendSeparator();
+    menu->Append(ID_RECORDPREV, toWx(_I("&Previous record\tCtrl+Up")));
+    menu->Append(ID_RECORDNEXT, toWx(_I("Ne&xt record\tCtrl+Down")));
+    return menu;
+}
+
+void TableView::updateCommandStates() {
+    const bool editing = collection_->getState().isEditState();
+    const bool empty = collection_->isEmpty();
+    const std::pair<int, bool> states[] = {
+        {ID_NEWRECORD, !editing},  {ID_EDITRECORD, !editing && !empty}, {ID_STORERECORD, editing},
+        {ID_ABORTRECORD, editing}, {ID_DELETERECORD, !editing && !empty}, {ID_RECORDPREV, !editing && !empty},
+        {ID_RECORDNEXT, !editing && !empty},
+    };
+    wxToolBar* tools = viewFrame_->getToolBar();
+    wxMenuBar* bar = viewFrame_->getMenuBar();
+    for (auto [id, on] : states) {
+        tools->EnableTool(id, on);
+        if (bar && bar->FindItem(id)) bar->Enable(id, on);
+    }
+}
+
+bool TableView::checkPermission(const std::string& privilege) {
+    if (mainWindow_->isAllowed(privilege)) return true;
+    // Shown as written, in Dutch, whatever the catalogue.
+    message(this, "U heeft niet genoeg rechten om deze actie uit te voeren", "Actie geweigerd");
+    return false;
+}
+
+bool TableView::lockCurrent() {
+    const auto id = collection_->getCurrentId();
+    if (!id) return false;
+    persistence::Table& table = model_->getTable();
+    persistence::LockAnswer answer = table.lockRecord(*id);
+    if (answer.acquired) return true;
+    const Button steal = questionmessageWithCancel(
+        this,
+        format(_I("The record has been locked by %s , do you want to steal this lock? This may lead to data loss."),
+               answer.holder),
+        _I("Record locked"), false);  // Cancel is the default
+    if (steal != Button::Yes) return false;
+    const Button sure = questionmessage(
+        this,
+        _I("Are you sure you want to steal the lock? if you do this and someone else is still editing this record "
+           "errors may occur."),
+        _I("Record locked"), false);
+    if (sure != Button::Yes) return false;
+    return table.lockRecord(*id, true).acquired;
+}
+
+void TableView::releaseCurrent() {
+    if (const auto id = collection_->getCurrentId()) model_->getTable().releaseRecord(*id);
+}
+
+bool TableView::newRecord() {
+    if (collection_->getState().isEditState()) return false;
+    const auto& columns = model_->getTable().getColumnNames();
+    if (!columns.empty())
+        if (FieldCtrl* first = card_->getField(columns.front())) first->SetFocus();
+    if (!checkPermission("TABLE_NEW_RECORD")) return false;
+    mainWindow_->beginEdit(getCurrentUrl());
+    collection_->newRecord();
+    return true;
+}
+
+bool TableView::edit() {
+    if (collection_->getState().isEditState() || collection_->isEmpty()) return false;
+    if (!checkPermission("TABLE_EDIT_RECORD")) return false;
+    if (!lockCurrent()) return false;
+    mainWindow_->beginEdit(getCurrentUrl());
+    collection_->edit();
+    return true;
+}
+
+bool TableView::store() {
+    if (!collection_->getState().isEditState()) return false;
+    if (!card_->onPreStore()) return false;
+    const persistence::ValuesMap values = card_->getFieldValues();
+    std::shared_ptr<persistence::DBObject> stored;
+    try {
+        stored = collection_->store(values);
+    } catch (const std::exception& e) {
+        // The edit goes on: nothing typed is lost.
+        debug(format("%s: storing failed:", getName()), e.what());
+        errormessage(this, e.what(), _I("Store"));
+        return false;
+    }
+    mainWindow_->endEdit(getCurrentUrl());
+    const std::int64_t id = stored->getId();
+    if (!model_->getTable().releaseRecord(id)) {
+        debug(format("%s: the lock of %i was not released", getName(), id));
+        return false;
+    }
+    card_->onPostStore(id);
+    return true;
+}
+
+bool TableView::abort() {
+    if (!collection_->getState().isEditState()) return false;
+    if (questionmessage(this, _I("Are you sure you want to abort?"), _I("Abort")) != Button::Yes) return false;
+    if (collection_->getState().name() != std::string("StateEditNew")) releaseCurrent();
+    mainWindow_->endEdit(getCurrentUrl());
+    collection_->abort();
+    return true;
+}
+
+bool TableView::deleteRecord(bool withQuestion) {
+    if (collection_->getState().isEditState() || collection_->isEmpty()) return false;
+    if (!checkPermission("TABLE_DELETE_RECORD")) return false;
+    const auto id = collection_->getCurrentId();
+    if (!id || !lockCurrent()) return false;
+    bool deleted = false;
+    try {
+        const bool confirmed = !withQuestion || questionmessage(this, _I("Are you sure you want to delete this record?"),
+                                                                _I("Delete record")) == Button::Yes;
+        if (confirmed && card_->onPreDelete()) {
+            collection_->deleteRecord();
+            deleted = true;
+            card_->onPostDelete(*id);
+        }
+    } catch (...) {
+        model_->getTable().releaseRecord(*id);
+        throw;
+    }
+    // Only our own lock is released; a removed record has none left.
+    model_->getTable().releaseRecord(*id);
+    return deleted;
+}
+
+void TableView::previousRecord() {
+    if (!collection_->getState().isEditState()) collection_->prev();
+}
+
+void TableView::nextRecord() {
+    if (!collection_->getState().isEditState()) collection_->next();
 }
 
 TableView::~TableView() { detachCollection(); }
 
 void TableView::attachCollection() {
-    refreshListener_ = collection_->addRefreshListener([this] { scheduleCollectionInfo(); });
+    refreshListener_ = collection_->addRefreshListener([this] {
+        scheduleCollectionInfo();
+        updateCommandStates();
+    });
     navigateListener_ = collection_->addNavigateListener([this] { scheduleCollectionInfo(); });
+    auto states = [this] { updateCommandStates(); };
+    stateListeners_ = {collection_->addNewListener(states), collection_->addEditListener(states),
+                       collection_->addStoreListener(states), collection_->addAbortListener(states),
+                       collection_->addDeleteListener(states)};
     showCollectionInfo();
+    updateCommandStates();
 }
 
 void TableView::scheduleCollectionInfo() {
@@ -72,6 +282,14 @@ void TableView::detachCollection() {
     if (!collection_) return;
     collection_->removeRefreshListener(refreshListener_);
     collection_->removeNavigateListener(navigateListener_);
+    if (stateListeners_.size() == 5) {
+        collection_->removeNewListener(stateListeners_[0]);
+        collection_->removeEditListener(stateListeners_[1]);
+        collection_->removeStoreListener(stateListeners_[2]);
+        collection_->removeAbortListener(stateListeners_[3]);
+        collection_->removeDeleteListener(stateListeners_[4]);
+    }
+    stateListeners_.clear();
 }
 
 bool TableView::isListShown() const { return splitter_->IsSplit(); }

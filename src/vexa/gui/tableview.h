@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/panel.h>
 
@@ -19,6 +20,7 @@
 #include "vexa/gui/viewdescription.h"
 
 class wxSplitterWindow;
+class wxMenu;
 
 namespace vexa::model {
 class Collection;
@@ -75,6 +77,24 @@ public:
     // Adds tree nodes for the model's saved collections that have none.
     void updateCollections();
 
+    // ---- record commands -------------------------------------------------------
+    // Each runs only in the states the command allows and answers whether it
+    // did its work. Permission checks, lock questions and the card's hooks
+    // are part of them.
+    bool newRecord();
+    bool edit();
+    bool store();
+    bool abort();
+    bool deleteRecord(bool withQuestion = true);
+    void previousRecord();
+    void nextRecord();
+    // Asks the main window whether the user holds `privilege`; tells the
+    // user when not.
+    bool checkPermission(const std::string& privilege);
+    // The Edit menu of this view, inserted after File in its view window's
+    // menu bar.
+    wxMenu* createEditMenu() const;
+
     // The tree menu's commands on the saved collection `name`. Rename
     // answers the new name, or none when nothing was renamed.
     std::optional<std::string> renameCollection(const std::string& name);
@@ -83,6 +103,11 @@ public:
     void newCollection();
 
 private:
+    // Takes the current record's lock, asking twice before stealing it.
+    bool lockCurrent();
+    void releaseCurrent();
+    void updateCommandStates();
+    void bindCommands();
     void attachCollection();
     void detachCollection();
     void scheduleCollectionInfo();
@@ -99,6 +124,7 @@ private:
     int sashPosition_ = 175;
     std::uint64_t refreshListener_ = 0;
     std::uint64_t navigateListener_ = 0;
+    std::vector<std::uint64_t> stateListeners_;
     bool infoScheduled_ = false;
 };
 

@@ -318,6 +318,23 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Visiting address", "Bezoekadres"},
         // Bulk writes
         {"%i added records could not be stored: %s", "%i toegevoegde records konden niet worden opgeslagen: %s"},
+        // Record commands of the table views
+        {"&Edit\tF8", "&Wijzigen\tF8"},
+        {"&Store\tF9", "&Opslaan\tF9"},
+        {"&Abort\tEsc", "&Annuleren\tEsc"},
+        {"&Delete\tCtrl+D", "&Verwijderen\tCtrl+D"},
+        {"&Previous record\tCtrl+Up", "&Vorige kaart\tCtrl+Up"},
+        {"Ne&xt record\tCtrl+Down", "Vol&gende kaart\tCtrl+Down"},
+        {"New", "Nieuw"},
+        {"Abort", "Annuleren"},
+        {"Previous record", "Vorige kaart"},
+        {"Next record", "Volgende kaart"},
+        {"Are you sure you want to abort?", "Weet u zeker dat u wilt annuleren?"},
+        {"Are you sure you want to delete this record?", "Weet u zeker dat u deze kaart wilt verwijderen?"},
+        {"Delete record", "Kaart verwijderen"},
+        {"Record locked", "Kaart vergrendeld"},
+        {"The record has been locked by %s , do you want to steal this lock? This may lead to data loss.", "De kaart is vergrendeld door %s , wilt u deze vergrendeling overnemen? Dit kan tot gegevensverlies leiden."},
+        {"Are you sure you want to steal the lock? if you do this and someone else is still editing this record errors may occur.", "Weet u zeker dat u de vergrendeling wilt overnemen? Als iemand anders deze kaart nog bewerkt, kunnen er fouten optreden."},
         // Main window, its menus and tree
         {"%s is closing", "%s wordt afgesloten"},
         {"&Exit\tAlt+F4", "&Afsluiten\tAlt+F4"},

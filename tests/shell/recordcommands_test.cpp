@@ -1,0 +1,121 @@
+// The table view's record commands with the locks of two workstations.
+#include "mainwindow_fixture.h"
+
+#include "vexa/gui/fields/textbasedfield.h"
+#include "vexa/gui/formview.h"
+#include "vexa/gui/treeview.h"
+
+namespace tessivo::test {
+namespace {
+
+using vexa::gui::Button;
+
+class RecordCommands : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        id_ = add(database_->getTableByName("Persoon"), {{"achternaam", std::string("Jansen")}});
+        buildFrame();
+        frame_->select("database/Persoon");
+        view_ = &tableView("Persoon");
+        view_->getCollection().setCurrentNumberById(id_);
+        other_ = openWorkstation();
+        other_->setWorkstation("bob", "PC2");
+    }
+    bool marked() {
+        vexa::gui::TreeView* tree = frame_->getTreeView();
+        return tree->IsBold(tree->getNodeByUrl("database/Persoon"));
+    }
+    vexa::persistence::Table& theirs() { return other_->getTableByName("Persoon"); }
+    // Whether this workstation can take the record's lock now (and gives it back).
+    bool freeForUs() {
+        vexa::persistence::Table& ours = database_->getTableByName("Persoon");
+        const bool acquired = ours.lockRecord(id_).acquired;
+        if (acquired) ours.releaseRecord(id_);
+        return acquired;
+    }
+
+    std::int64_t id_ = 0;
+    vexa::gui::TableView* view_ = nullptr;
+};
+
+TEST_F(RecordCommands, EditOfARecordLockedElsewhereAnsweredNoChangesNothing) {
+    ASSERT_TRUE(theirs().lockRecord(id_).acquired);
+    answers_.answerNext(Button::No);
+    EXPECT_FALSE(view_->edit());
+    ASSERT_EQ(answers_.asked().size(), 1u);
+    EXPECT_NE(answers_.asked()[0].message.find("bob"), std::string::npos) << answers_.asked()[0].message;
+    EXPECT_EQ(answers_.asked()[0].defaultButton, Button::Cancel);
+    EXPECT_FALSE(view_->getCollection().getState().isEditState());
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(freeForUs());  // still theirs
+}
+
+TEST_F(RecordCommands, YesTwiceStealsTheLock) {
+    ASSERT_TRUE(theirs().lockRecord(id_).acquired);
+    answers_.answerNext(Button::Yes);
+    answers_.answerNext(Button::Yes);
+    EXPECT_TRUE(view_->edit());
+    EXPECT_EQ(answers_.asked().size(), 2u);
+    EXPECT_EQ(answers_.asked()[1].defaultButton, Button::No);
+    EXPECT_TRUE(view_->getCollection().getState().isEditState());
+    EXPECT_TRUE(marked());
+    EXPECT_FALSE(theirs().lockRecord(id_).acquired);  // ours now
+}
+
+TEST_F(RecordCommands, ACancelledDeleteReleasesNothingOfTheirs) {
+    ASSERT_TRUE(theirs().lockRecord(id_).acquired);
+    answers_.answerNext(Button::Cancel);
+    EXPECT_FALSE(view_->deleteRecord());
+    EXPECT_FALSE(freeForUs());
+    EXPECT_TRUE(view_->getCollection().contains(id_));
+    theirs().releaseRecord(id_);
+    // Our own delete cancelled at its question releases our lock.
+    answers_.answerNext(Button::No);
+    EXPECT_FALSE(view_->deleteRecord());
+    EXPECT_TRUE(freeForUs());
+}
+
+TEST_F(RecordCommands, ARefusedStoreKeepsTheEditAndTheMarking) {
+    ASSERT_TRUE(view_->edit());
+    auto* date = dynamic_cast<vexa::gui::TextBasedField*>(view_->getFormView().getField("geboortedatum"));
+    ASSERT_NE(date, nullptr);
+    date->getTextCtrl()->ChangeValue("31-02-nooit");
+    EXPECT_FALSE(view_->store());
+    EXPECT_TRUE(view_->getCollection().getState().isEditState());
+    EXPECT_TRUE(marked());
+    EXPECT_FALSE(theirs().lockRecord(id_).acquired);  // the lock stays ours
+
+    date->getTextCtrl()->ChangeValue("2008/02/03");
+    EXPECT_TRUE(view_->store());
+    EXPECT_FALSE(marked());
+    EXPECT_TRUE(theirs().lockRecord(id_).acquired);  // released at the store
+    theirs().releaseRecord(id_);
+}
+
+TEST_F(RecordCommands, NewAndStoreAddARecordThatTheOtherWorkstationSees) {
+    ASSERT_TRUE(view_->newRecord());
+    EXPECT_TRUE(marked());
+    auto* name = dynamic_cast<vexa::gui::TextBasedField*>(view_->getFormView().getField("achternaam"));
+    name->getTextCtrl()->ChangeValue("Visser");
+    ASSERT_TRUE(view_->store());
+    const auto id = view_->getCollection().getCurrentId();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(theirs().getObjectById(*id)->get("achternaam"), vexa::Value(std::string("Visser")));
+    EXPECT_FALSE(marked());
+}
+
+TEST_F(RecordCommands, AbortAnsweredNoKeepsEditing) {
+    ASSERT_TRUE(view_->edit());
+    answers_.answerNext(Button::No);
+    EXPECT_FALSE(view_->abort());
+    EXPECT_TRUE(view_->getCollection().getState().isEditState());
+    answers_.answerNext(Button::Yes);
+    EXPECT_TRUE(view_->abort());
+    EXPECT_FALSE(marked());
+    EXPECT_TRUE(freeForUs());
+}
+
+}  // namespace
+}  // namespace tessivo::test
