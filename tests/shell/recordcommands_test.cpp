@@ -119,3 +119,62 @@ TEST_F(RecordCommands, AbortAnsweredNoKeepsEditing) {
 
 }  // namespace
 }  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+TEST_F(RecordCommands, SelectAllOnAFullSelectionAsksNothing) {
+    vexa::model::Collection& c = view_->getCollection();
+    c.selectAll();
+    view_->selectAll();
+    EXPECT_TRUE(answers_.asked().empty());
+    answers_.answerNext(Button::No);
+    view_->selectNone();  // asked, and No keeps the selection
+    EXPECT_EQ(answers_.asked().size(), 1u);
+    EXPECT_EQ(c.getSelection(), c.getIdList());
+    c.selectNone();
+    view_->selectNone();  // nothing selected: nothing to ask
+    EXPECT_EQ(answers_.asked().size(), 1u);
+}
+
+TEST_F(RecordCommands, DeletingThreeSelectedCardsLocksEachAndClearsTheSelection) {
+    vexa::persistence::Table& persons = database_->getTableByName("Persoon");
+    std::vector<std::int64_t> chosen = {add(persons, {{"achternaam", std::string("A")}}),
+                                        add(persons, {{"achternaam", std::string("B")}}),
+                                        add(persons, {{"achternaam", std::string("C")}})};
+    vexa::model::Collection& c = view_->getCollection();
+    c.setSelection(chosen);
+    // One of them is locked elsewhere: its lock question is asked and refused.
+    ASSERT_TRUE(theirs().lockRecord(chosen[1]).acquired);
+    answers_.answerNext(Button::Yes);     // delete all 3?
+    answers_.answerNext(Button::Cancel);  // steal B's lock?
+    view_->deleteSelection();
+    ASSERT_EQ(answers_.asked().size(), 2u);
+    EXPECT_NE(answers_.asked()[0].message.find("all 3 records"), std::string::npos) << answers_.asked()[0].message;
+    EXPECT_FALSE(c.contains(chosen[0]));
+    EXPECT_TRUE(c.contains(chosen[1]));
+    EXPECT_FALSE(c.contains(chosen[2]));
+    EXPECT_TRUE(c.getSelection().empty());
+    EXPECT_TRUE(c.contains(id_));
+    theirs().releaseRecord(chosen[1]);
+}
+
+TEST_F(RecordCommands, ASelectionFileOfAnotherTableIsRefusedWithItsName) {
+    TempDir dir;
+    database_->getTableByName("Instantie");
+    vexa::model::Collection& firms = frame_->getModelByName("Instantie").getCollectionByName("default").operator*();
+    firms.saveSelectionToFile(dir.path() / "firms.sel");
+    view_->openSelection(dir.path() / "firms.sel");
+    ASSERT_EQ(answers_.asked().size(), 1u);
+    EXPECT_EQ(answers_.asked()[0].title, "Error opening selection");
+    EXPECT_NE(answers_.asked()[0].message.find("Instantie"), std::string::npos) << answers_.asked()[0].message;
+
+    view_->getCollection().setSelection({id_});
+    view_->saveSelection(dir.path() / "persons.sel");
+    view_->getCollection().selectNone();
+    view_->openSelection(dir.path() / "persons.sel");
+    EXPECT_EQ(view_->getCollection().getSelection(), std::vector<std::int64_t>{id_});
+}
+
+}  // namespace
+}  // namespace tessivo::test

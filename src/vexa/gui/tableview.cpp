@@ -7,6 +7,8 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 
+#include "vexa/core/errors.h"
+#include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
 #include "vexa/gui/cardfactory.h"
 #include "vexa/gui/formview.h"
@@ -16,6 +18,8 @@
 #include "vexa/persistence/dbobject.h"
 
 #include <wx/accel.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -77,7 +81,7 @@ void TableView::bindCommands() {
     tools->Realize();
 
     // Menu entries reach the view window from the main window, tools directly.
-    auto run = [this](int id) {
+    auto run = [this](int id) -> bool {
         switch (id) {
             case ID_NEWRECORD: newRecord(); break;
             case ID_EDITRECORD: edit(); break;
@@ -86,23 +90,43 @@ void TableView::bindCommands() {
             case ID_DELETERECORD: deleteRecord(); break;
             case ID_RECORDPREV: previousRecord(); break;
             case ID_RECORDNEXT: nextRecord(); break;
-            default: break;
+            case ID_SELECT_ALL: selectAll(); break;
+            case ID_SELECT_NONE: selectNone(); break;
+            case ID_SELECT_INVERT: selectInvert(); break;
+            case ID_DELETE_SELECTION: deleteSelection(); break;
+            case ID_TOGGLE_LISTVIEW: showList(!isListShown()); break;
+            case ID_OPEN_SELECTION:
+            case ID_SAVE_SELECTION: {
+                const bool open = id == ID_OPEN_SELECTION;
+                wxFileDialog chooser(this, toWx(open ? _I("Open file...") : _I("Save file as...")), wxGetCwd(),
+                                     wxString(), toWx(_I("TVO Selection File (*.sel)|*.sel")),
+                                     open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                if (chooser.ShowModal() != wxID_OK) break;
+                const std::filesystem::path file = fromWx(chooser.GetPath()).c_str();
+                if (open) openSelection(file);
+                else saveSelection(file);
+                break;
+            }
+            default: return false;
         }
+        return true;
     };
     viewFrame_->Bind(wxEVT_MENU, [this, run](wxCommandEvent& e) {
         try {
-            run(e.GetId());
+            if (!run(e.GetId())) e.Skip();
         } catch (const std::exception& error) {
             debug(format("%s: command %i failed:", getName(), e.GetId()), error.what());
             errormessage(this, error.what(), _I("Error"));
         }
-    }, ID_NEWRECORD, ID_RECORDNEXT);
+    }, ID_NEWRECORD, ID_TOGGLE_LISTVIEW);
+    list_->setCommands({[this] { selectAll(); }, [this] { selectNone(); }, [this] { selectInvert(); }, {}, {}});
 
     wxAcceleratorEntry keys[] = {
         {wxACCEL_NORMAL, WXK_F7, ID_NEWRECORD},      {wxACCEL_NORMAL, WXK_F8, ID_EDITRECORD},
         {wxACCEL_NORMAL, WXK_F9, ID_STORERECORD},    {wxACCEL_CTRL, 'S', ID_STORERECORD},
         {wxACCEL_NORMAL, WXK_ESCAPE, ID_ABORTRECORD}, {wxACCEL_CTRL, 'D', ID_DELETERECORD},
         {wxACCEL_CTRL, WXK_UP, ID_RECORDPREV},       {wxACCEL_CTRL, WXK_DOWN, ID_RECORDNEXT},
+        {wxACCEL_CTRL, 'L', ID_TOGGLE_LISTVIEW},
     };
     viewFrame_->SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
 }
@@ -117,6 +141,18 @@ wxMenu* TableView::createEditMenu() const {
     menu->AppendSeparator();
     menu->Append(ID_RECORDPREV, toWx(_I("&Previous record\tCtrl+Up")));
     menu->Append(ID_RECORDNEXT, toWx(_I("Ne&xt record\tCtrl+Down")));
+    menu->AppendSeparator();
+    auto* selection = new wxMenu;
+    selection->Append(ID_SELECT_ALL, toWx(_I("Select all")));
+    selection->Append(ID_SELECT_NONE, toWx(_I("Select none")));
+    selection->Append(ID_SELECT_INVERT, toWx(_I("Invert selection")));
+    selection->AppendSeparator();
+    selection->Append(ID_OPEN_SELECTION, toWx(_I("Open selection...")));
+    selection->Append(ID_SAVE_SELECTION, toWx(_I("Save selection...")));
+    menu->AppendSubMenu(selection, toWx(_I("Selection")));
+    menu->Append(ID_DELETE_SELECTION, toWx(_I("Delete selected cards")));
+    menu->AppendSeparator();
+    menu->Append(ID_TOGGLE_LISTVIEW, toWx(_I("Show or hide the list\tCtrl+L")));
     return menu;
 }
 
@@ -241,6 +277,85 @@ bool TableView::deleteRecord(bool withQuestion) {
     // Only our own lock is released; a removed record has none left.
     model_->getTable().releaseRecord(*id);
     return deleted;
+}
+
+// ---- selections ---------------------------------------------------------------------
+
+namespace {
+bool overwriteSelection(wxWindow* parent) {
+    return questionmessage(parent, _I("Weet u zeker dat u de huidige selectie wilt overschrijven?"),
+                           _I("Alles Selecteren")) == Button::Yes;
+}
+}  // namespace
+
+void TableView::selectAll() {
+    if (collection_->getSelection() != collection_->getIdList() && !overwriteSelection(this)) return;
+    collection_->selectAll();
+}
+
+void TableView::selectNone() {
+    if (!collection_->getSelection().empty() && !overwriteSelection(this)) return;
+    collection_->selectNone();
+}
+
+void TableView::selectInvert() {
+    if (overwriteSelection(this)) collection_->selectInvert();
+}
+
+void TableView::deleteSelection() {
+    if (collection_->getState().isEditState()) return;
+    const std::vector<std::int64_t> selection = collection_->getSelection();
+    if (selection.empty()) {
+        message(this, _I("There are no records selected"), _I("Delete selection"));
+        return;
+    }
+    if (questionmessage(this,
+                        format(_I("Are you sure you want to delete all %i records in the current selection?"),
+                               static_cast<std::int64_t>(selection.size())),
+                        _I("Delete selection")) != Button::Yes)
+        return;
+    mainWindow_->startBusyWait(format(_I("Please wait while %s is deleting your selection..."), kAppName));
+    try {
+        for (std::int64_t id : selection) {
+            if (!collection_->contains(id)) continue;
+            collection_->setCurrentNumberById(id);
+            deleteRecord(false);
+        }
+    } catch (...) {
+        mainWindow_->endBusyWait();
+        throw;
+    }
+    mainWindow_->endBusyWait();
+    collection_->selectNone();
+}
+
+void TableView::openSelection(const std::filesystem::path& file) {
+    mainWindow_->startBusyWait(format(_I("Please wait while %s is opening your selection..."), kAppName));
+    try {
+        collection_->readSelectionFromFile(file);
+    } catch (const WrongTableError& e) {
+        mainWindow_->endBusyWait();
+        errormessage(this, format(_I("The selection you're trying to open belongs to another table: %s"), e.what()),
+                     _I("Error opening selection"));
+        return;
+    } catch (const std::exception& e) {
+        mainWindow_->endBusyWait();
+        errormessage(this, e.what(), _I("Error opening selection"));
+        return;
+    }
+    mainWindow_->endBusyWait();
+}
+
+void TableView::saveSelection(const std::filesystem::path& file) {
+    mainWindow_->startBusyWait(format(_I("Please wait while %s is saving your selection..."), kAppName));
+    try {
+        collection_->saveSelectionToFile(file);
+    } catch (const std::exception& e) {
+        mainWindow_->endBusyWait();
+        errormessage(this, e.what(), _I("Error"));
+        return;
+    }
+    mainWindow_->endBusyWait();
 }
 
 void TableView::previousRecord() {

@@ -9,6 +9,7 @@
 // collection below.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,19 @@ public:
     bool deleteRecord(bool withQuestion = true);
     void previousRecord();
     void nextRecord();
+    // The selection commands, each asking before it overwrites the
+    // selection (select all asks nothing when everything is selected
+    // already, select none nothing when nothing is).
+    void selectAll();
+    void selectNone();
+    void selectInvert();
+    // Deletes every selected record through the record command (with its
+    // checks and locks, without its question), then selects nothing.
+    void deleteSelection();
+    // A selection file of this table, read into or written from the shown
+    // collection.
+    void openSelection(const std::filesystem::path& file);
+    void saveSelection(const std::filesystem::path& file);
     // Asks the main window whether the user holds `privilege`; tells the
     // user when not.
     bool checkPermission(const std::string& privilege);
