@@ -4,6 +4,13 @@
 #include "vexa/gui/fields/textbasedfield.h"
 #include "vexa/gui/formview.h"
 #include "vexa/gui/treeview.h"
+#include "vexa/gui/viewframe.h"
+
+#include <algorithm>
+
+#include <wx/menu.h>
+
+#include "vexa/gui/commandids.h"
 
 namespace tessivo::test {
 namespace {
@@ -174,6 +181,28 @@ TEST_F(RecordCommands, ASelectionFileOfAnotherTableIsRefusedWithItsName) {
     view_->getCollection().selectNone();
     view_->openSelection(dir.path() / "persons.sel");
     EXPECT_EQ(view_->getCollection().getSelection(), std::vector<std::int64_t>{id_});
+}
+
+}  // namespace
+}  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+TEST_F(RecordCommands, TheSortMenuSortsTheCollectionAndIsTicked) {
+    vexa::model::Collection& c = view_->getCollection();
+    const auto columns = c.getAllColumnNames();
+    const auto voornaam = std::find(columns.begin(), columns.end(), "voornaam") - columns.begin();
+    wxCommandEvent byColumn(wxEVT_MENU, vexa::gui::ID_SORTCOLUMN + static_cast<int>(voornaam));
+    frame_->ProcessWindowEvent(byColumn);  // as the menu bar delivers it
+    EXPECT_EQ(c.getSortColumnName(), "voornaam");
+    wxCommandEvent descending(wxEVT_MENU, vexa::gui::ID_SORTDESCENDING);
+    frame_->ProcessWindowEvent(descending);
+    EXPECT_FALSE(c.getSortAscending());
+    wxMenuBar* bar = view_->getViewFrame().getMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsChecked(vexa::gui::ID_SORTCOLUMN + static_cast<int>(voornaam)));
+    EXPECT_TRUE(bar->IsChecked(vexa::gui::ID_SORTDESCENDING));
 }
 
 }  // namespace

@@ -321,6 +321,7 @@ wxMenuBar* Frame::createViewMenuBar(View* view) {
 
     auto* viewMenu = new wxMenu;
     entry(viewMenu, ID_TOGGLE_TREEVIEW, _N("Toggle &Treeview\tCtrl+Shift+T"));
+    if (auto* table = dynamic_cast<TableView*>(view)) viewMenu->AppendSubMenu(table->createSortMenu(), toWx(_I("Sort")));
     bar->Append(viewMenu, toWx(_I("View")));
 
     auto* extra = new wxMenu;

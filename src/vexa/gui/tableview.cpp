@@ -13,6 +13,7 @@
 #include "vexa/gui/cardfactory.h"
 #include "vexa/gui/formview.h"
 #include "vexa/gui/mainlistview.h"
+#include "vexa/gui/sortmenu.h"
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/gui/icons.h"
 #include "vexa/persistence/dbobject.h"
@@ -119,7 +120,11 @@ void TableView::bindCommands() {
             errormessage(this, error.what(), _I("Error"));
         }
     }, ID_NEWRECORD, ID_TOGGLE_LISTVIEW);
-    list_->setCommands({[this] { selectAll(); }, [this] { selectNone(); }, [this] { selectInvert(); }, {}, {}});
+    list_->setCommands({[this] { selectAll(); }, [this] { selectNone(); }, [this] { selectInvert(); }, {},
+                        [this](int id) { sortCommand(id); }});
+    viewFrame_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { sortCommand(e.GetId()); }, ID_SORT, ID_SORTDESCENDING);
+    viewFrame_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { sortCommand(e.GetId()); }, ID_SORTCOLUMN,
+                     ID_SORTCOLUMN + kIdRangeSize - 1);
 
     wxAcceleratorEntry keys[] = {
         {wxACCEL_NORMAL, WXK_F7, ID_NEWRECORD},      {wxACCEL_NORMAL, WXK_F8, ID_EDITRECORD},
@@ -156,7 +161,29 @@ wxMenu* TableView::createEditMenu() const {
     return menu;
 }
 
+wxMenu* TableView::createSortMenu() {
+    sortMenu_ = new wxMenu;
+    appendSortEntries(*sortMenu_, *collection_, list_->getUserColumnNames());
+    tickSortEntries(*sortMenu_, *collection_);
+    return sortMenu_;
+}
+
+void TableView::sortCommand(int id) {
+    if (collection_->getState().isEditState()) return;
+    try {
+        if (id == ID_SORTASCENDING) collection_->setSortAscending(true);
+        else if (id == ID_SORTDESCENDING) collection_->setSortAscending(false);
+        else if (const std::string column = sortColumnOfCommand(*collection_, id); !column.empty())
+            collection_->setSortColumnName(column);
+    } catch (const std::exception& e) {
+        debug(format("%s: sorting failed:", getName()), e.what());
+        errormessage(this, e.what(), _I("Error"));
+    }
+    if (sortMenu_) tickSortEntries(*sortMenu_, *collection_);
+}
+
 void TableView::updateCommandStates() {
+    if (sortMenu_) tickSortEntries(*sortMenu_, *collection_);
     const bool editing = collection_->getState().isEditState();
     const bool empty = collection_->isEmpty();
     const std::pair<int, bool> states[] = {

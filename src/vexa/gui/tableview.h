@@ -108,6 +108,11 @@ public:
     // The Edit menu of this view, inserted after File in its view window's
     // menu bar.
     wxMenu* createEditMenu() const;
+    // The sort menu of the View menu; the view keeps it ticked.
+    wxMenu* createSortMenu();
+    // A sort entry: ID_SORTCOLUMN + column index, ID_SORTASCENDING or
+    // ID_SORTDESCENDING; only outside an edit state.
+    void sortCommand(int id);
 
     // The tree menu's commands on the saved collection `name`. Rename
     // answers the new name, or none when nothing was renamed.
@@ -140,6 +145,7 @@ private:
     std::uint64_t navigateListener_ = 0;
     std::vector<std::uint64_t> stateListeners_;
     bool infoScheduled_ = false;
+    wxMenu* sortMenu_ = nullptr;  // owned by the view window's menu bar
 };
 
 }  // namespace vexa::gui
