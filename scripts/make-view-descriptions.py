@@ -4,7 +4,8 @@ xml/database.xml that has none yet (or for all with --force).
 
 A description holds the four parts the table view reads by position:
 exports (a "_default" export of every shown column), actions (none),
-search templates (none: the built-in default method serves) and the card.
+search templates (none: the built-in default method serves; the main tables'
+files have hand-made ones) and the card.
 The card lays the table's columns out in two columns of label and field;
 the groups marked by comments in database.xml become notebook pages when a
 table has more columns than fit on one page. The files are meant to be

@@ -44,6 +44,11 @@ TEST_F(ShippedCards, EveryTableHasADescriptionWhoseCardBuilds) {
         try {
             const vexa::gui::ViewDescription view = vexa::gui::readViewDescriptionFile(name);
             model->createTemplates(view.templates);
+            if (name == "Persoon") {
+                // Default, then "Name and town" and "Postcode".
+                EXPECT_EQ(model->getFindMethods().size(), 3u);
+                EXPECT_EQ(model->getCollectionMethods().size(), 3u);
+            }
             vexa::gui::FormView* card = vexa::gui::createCard(window, model->getCollectionByName("default"), view);
             EXPECT_FALSE(card->getFields().empty());
             card->Destroy();
