@@ -207,3 +207,22 @@ TEST_F(RecordCommands, TheSortMenuSortsTheCollectionAndIsTicked) {
 
 }  // namespace
 }  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+TEST_F(RecordCommands, AnActionOfThePositionsGoesToThePerson) {
+    const std::int64_t position = add(database_->getTableByName("Functie"), {{"id_persoon", id_}});
+    frame_->select("database/Functie");
+    vexa::gui::TableView& positions = tableView("Functie");
+    positions.getCollection().setCurrentNumberById(position);
+    ASSERT_EQ(positions.getDescription().actions.size(), 2u);
+    view_->getCollection().end();  // somewhere else first
+    positions.runAction(0);
+    EXPECT_TRUE(answers_.asked().empty());
+    EXPECT_EQ(frame_->getCurrentUrl(), "database/Persoon");
+    EXPECT_EQ(view_->getCollection().getCurrentId(), id_);
+}
+
+}  // namespace
+}  // namespace tessivo::test

@@ -318,6 +318,8 @@ wxMenuBar* Frame::createViewMenuBar(View* view) {
     entry(file, ID_CLOSE, _N("&Exit\tAlt+F4"));
     bar->Append(file, toWx(_I("File")));
     if (auto* table = dynamic_cast<TableView*>(view)) bar->Append(table->createEditMenu(), toWx(_I("Edit")));
+    if (auto* table = dynamic_cast<TableView*>(view))
+        if (wxMenu* actions = table->createActionsMenu()) bar->Append(actions, toWx(_I("Actions")));
 
     auto* viewMenu = new wxMenu;
     entry(viewMenu, ID_TOGGLE_TREEVIEW, _N("Toggle &Treeview\tCtrl+Shift+T"));

@@ -27,6 +27,7 @@
 #include "vexa/core/textformat.h"
 #include "vexa/gui/busydialog.h"
 #include "vexa/gui/commandids.h"
+#include "vexa/gui/formview.h"
 #include "vexa/gui/frame.h"
 #include "vexa/gui/messagebox.h"
 #include "vexa/gui/prompts.h"
@@ -60,6 +61,53 @@ TableView::TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& mode
     viewFrame_->getStatusBar()->SetFieldsCount(2);
     bindCommands();
     attachCollection();
+
+    addOperation("new", [this](const CallContext& c) { c.expectCount(0); newRecord(); });
+    addOperation("edit", [this](const CallContext& c) { c.expectCount(0); edit(); });
+    addOperation("store", [this](const CallContext& c) { c.expectCount(0); store(); });
+    addOperation("abort", [this](const CallContext& c) { c.expectCount(0); abort(); });
+    addOperation("delete", [this](const CallContext& c) { c.expectCount(0); deleteRecord(); });
+    addOperation("selectAll", [this](const CallContext& c) { c.expectCount(0); selectAll(); });
+    addOperation("selectNone", [this](const CallContext& c) { c.expectCount(0); selectNone(); });
+    addOperation("selectInvert", [this](const CallContext& c) { c.expectCount(0); selectInvert(); });
+    addOperation("showList", [this](const CallContext& c) { c.expectCount(1); showList(c.truth(0)); });
+    // Every action must name an operation that exists.
+    for (const ViewAction& action : description_.actions) {
+        const bool known = action.call.target == "card"   ? card_->offers(action.call.operation)
+                           : action.call.target == "view" ? offers(action.call.operation)
+                                                          : offers(action.call.operation) || card_->offers(action.call.operation);
+        if (!known)
+            throw DescriptionError(format(_I("%s: action %s: unknown operation %s"), description_.source, action.name,
+                                          action.call.operation));
+    }
+    if (!description_.actions.empty()) {
+        firstActionId_ = newId(static_cast<int>(description_.actions.size()));
+        viewFrame_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { runAction(e.GetId() - firstActionId_); },
+                         firstActionId_, firstActionId_ + static_cast<int>(description_.actions.size()) - 1);
+    }
+}
+
+wxMenu* TableView::createActionsMenu() {
+    if (description_.actions.empty()) return nullptr;
+    auto* menu = new wxMenu;
+    for (std::size_t i = 0; i < description_.actions.size(); ++i)
+        menu->Append(firstActionId_ + static_cast<int>(i), toWx(_I(description_.actions[i].name)));
+    return menu;
+}
+
+void TableView::runAction(std::size_t index) {
+    if (index >= description_.actions.size()) return;
+    if (!checkPermission("TABLE_ACTION")) return;
+    const CallText& call = description_.actions[index].call;
+    OperationScope* scope = call.target == "card" ? static_cast<OperationScope*>(card_)
+                            : call.target == "view" || offers(call.operation) ? static_cast<OperationScope*>(this)
+                                                                              : static_cast<OperationScope*>(card_);
+    try {
+        scope->runCall(call, this);
+    } catch (const std::exception& e) {
+        debug(format("%s: action %s failed:", getName(), description_.actions[index].name), e.what());
+        errormessage(this, format(_I("The call %s failed: %s"), call.source, e.what()), _I("Unexpected error"));
+    }
 }
 
 // ---- commands -------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include <wx/panel.h>
 
+#include "vexa/gui/operationscope.h"
 #include "vexa/gui/view.h"
 #include "vexa/gui/viewdescription.h"
 
@@ -34,7 +35,7 @@ class Frame;
 class FormView;
 class MainListView;
 
-class TableView : public wxPanel, public View {
+class TableView : public wxPanel, public View, public OperationScope {
 public:
     // Lives in `viewFrame`'s content area, showing `model`'s "default"
     // collection. Reads the table's view description (DescriptionError when
@@ -108,6 +109,14 @@ public:
     // The Edit menu of this view, inserted after File in its view window's
     // menu bar.
     wxMenu* createEditMenu() const;
+    // The Actions menu: one entry per action of the view description, each
+    // with a run-time identifier; nullptr when the table has no actions.
+    wxMenu* createActionsMenu();
+    // Runs action `index` of the description: its call text names an
+    // operation of the card ("card.") or of the view ("view."); without a
+    // target the view's operation of that name, else the card's.
+    void runAction(std::size_t index);
+
     // The sort menu of the View menu; the view keeps it ticked.
     wxMenu* createSortMenu();
     // A sort entry: ID_SORTCOLUMN + column index, ID_SORTASCENDING or
@@ -146,6 +155,7 @@ private:
     std::vector<std::uint64_t> stateListeners_;
     bool infoScheduled_ = false;
     wxMenu* sortMenu_ = nullptr;  // owned by the view window's menu bar
+    int firstActionId_ = 0;       // the actions' run-time identifiers follow
 };
 
 }  // namespace vexa::gui

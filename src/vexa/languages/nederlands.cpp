@@ -353,6 +353,11 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"TVO Selection File (*.sel)|*.sel", "TVO-selectiebestand (*.sel)|*.sel"},
         {"The selection you're trying to open belongs to another table: %s", "De selectie die u probeert te openen hoort bij een andere tabel: %s"},
         {"There are no records selected", "Er zijn geen kaarten geselecteerd"},
+        // Actions of the table views
+        {"Actions", "Acties"},
+        {"%s: action %s: unknown operation %s", "%s: actie %s: onbekende bewerking %s"},
+        {"Go to the person", "Naar de persoon"},
+        {"Go to the organisation", "Naar de organisatie"},
         // Main window, its menus and tree
         {"%s is closing", "%s wordt afgesloten"},
         {"&Exit\tAlt+F4", "&Afsluiten\tAlt+F4"},
