@@ -6,6 +6,7 @@
 #include <wx/toolbar.h>
 
 #include "vexa/core/classregistry.h"
+#include "vexa/core/errors.h"
 #include "vexa/gui/commandids.h"
 #include "vexa/gui/panelview.h"
 #include "vexa/gui/treeview.h"
@@ -177,6 +178,21 @@ TEST_F(MainWindowTest, PanelViewWritesOnlyItsPanelviewElement) {
     EXPECT_FALSE(root.child("cards").find_child_by_attribute("card", "name", "Prikbord"));
     EXPECT_FALSE(collections.child("cards").find_child_by_attribute("card", "name", "Prikbord"));
     EXPECT_TRUE(collections.child("cards").find_child_by_attribute("card", "name", "Persoon"));
+}
+
+TEST_F(MainWindowTest, APanelViewWithoutItsClassStopsTheBuildingWithItsFile) {
+    panelViews_.load_string(R"(<panelviews><view name="Prikbord"/></panelviews>)");
+    try {
+        new vexa::gui::Frame(*database_, panelViews_.document_element(), false);
+        ADD_FAILURE() << "built";
+    } catch (const vexa::DescriptionError& e) {
+        EXPECT_NE(std::string(e.what()).find("panelviews.xml"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("panelviewclass"), std::string::npos) << e.what();
+    }
+    // Nothing listens any more: a change of another workstation reaches no window.
+    other_ = openWorkstation();
+    add(other_->getTableByName("Land"), {{"landnaam", std::string("Nergensland")}});
+    wxTheApp->Yield(true);
 }
 
 TEST_F(MainWindowTest, FilesFollowTheWritingConventions) {

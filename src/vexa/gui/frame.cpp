@@ -14,6 +14,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include "vexa/core/errors.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/help.h"
 #include "vexa/core/logger.h"
@@ -253,6 +254,11 @@ void Frame::buildModelsAndViews(pugi::xml_node panelViews) {
 
     for (pugi::xml_node element : panelViews.children()) {
         if (element.type() != pugi::node_element) continue;
+        for (const char* required : {"name", "panelviewclass"})
+            if (!element.attribute(required))
+                throw DescriptionError(format(_I("%s, element %s: %s"), std::string("panelviews.xml"),
+                                              std::string(element.name()),
+                                              format(_I("the attribute %s is missing"), required)));
         const std::string name = element.attribute("name").value();
         const std::string className = element.attribute("panelviewclass").value();
         debug(format("Creating panelview: %s", name));
