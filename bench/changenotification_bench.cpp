@@ -32,6 +32,7 @@
 
 #include <pugixml.hpp>
 
+#include "benchsupport.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/firebird/attachment.h"
 #include "vexa/persistence/firebird/events.h"
@@ -39,6 +40,8 @@
 #include "vexa/persistence/firebird/transaction.h"
 
 namespace {
+
+using namespace tessivo::bench;
 
 using namespace vexa;
 using namespace vexa::persistence;
@@ -52,14 +55,6 @@ const char* const kSchema =
 
 constexpr auto kArrivalLimit = std::chrono::seconds(10);
 
-std::string requireEnv(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) {
-        std::cerr << name << " is not set: run `eval \"$(scripts/firebird-server.sh)\"` first (or ./bench.sh)\n";
-        std::exit(2);
-    }
-    return v;
-}
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
@@ -105,10 +100,10 @@ struct NotificationBench {
     std::unique_ptr<fb::Events> bare;
 
     NotificationBench() {
-        host = requireEnv("TESSIVO_TEST_DB_HOST");
-        password = requireEnv("TESSIVO_DB_PASSWORD");
-        path = requireEnv("TESSIVO_TEST_DB_DIR") + "/bench-notify-" + std::to_string(::getpid()) + ".fdb";
-        fb::Attachment::create(host + ":" + path, Database::account, password).detach();
+        const BenchDatabase created = createBenchDatabase("notify");
+        host = created.host;
+        path = created.path;
+        password = created.password;
         schema.load_string(kSchema);
         a = std::make_unique<Database>(schema.first_child(), host, path, password);
         a->setWorkstation("bench", "PC-A");

@@ -33,6 +33,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "benchsupport.h"
 #include "vexa/gui/mainlistview.h"
 #include "vexa/model/collection.h"
 #include "vexa/model/model.h"
@@ -42,6 +43,8 @@
 #include "vexa/persistence/table.h"
 
 namespace {
+
+using namespace tessivo::bench;
 
 using namespace vexa;
 using namespace vexa::persistence;
@@ -86,14 +89,6 @@ std::string fillStatement(const std::string& table) {
            "END";
 }
 
-std::string requireEnv(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) {
-        std::cerr << name << " is not set: run `eval \"$(scripts/firebird-server.sh)\"` first (or ./bench.sh)\n";
-        std::exit(2);
-    }
-    return v;
-}
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
@@ -128,10 +123,10 @@ struct ListBench {
         wxApp::SetInstance(new wxApp);
         toolkit = wxEntryStart(argc, argv);
         if (!toolkit) return;
-        host = requireEnv("TESSIVO_TEST_DB_HOST");
-        password = requireEnv("TESSIVO_DB_PASSWORD");
-        path = requireEnv("TESSIVO_TEST_DB_DIR") + "/bench-lists-" + std::to_string(::getpid()) + ".fdb";
-        fb::Attachment::create(host + ":" + path, Database::account, password).detach();
+        const BenchDatabase created = createBenchDatabase("lists");
+        host = created.host;
+        path = created.path;
+        password = created.password;
         schema.load_string(kSchema);
         store = std::make_unique<Database>(schema.first_child(), host, path, password);
         store->initialize();

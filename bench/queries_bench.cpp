@@ -29,6 +29,7 @@
 
 #include <pugixml.hpp>
 
+#include "benchsupport.h"
 #include "vexa/persistence/conditions.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/firebird/attachment.h"
@@ -37,6 +38,8 @@
 #include "vexa/persistence/firebird/transaction.h"
 
 namespace {
+
+using namespace tessivo::bench;
 
 using namespace vexa;
 using namespace vexa::persistence;
@@ -82,21 +85,7 @@ const char* const kFillPersons =
     "  END "
     "END";
 
-std::string requireEnv(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) {
-        std::cerr << name << " is not set: run `eval \"$(scripts/firebird-server.sh)\"` first (or ./bench.sh)\n";
-        std::exit(2);
-    }
-    return v;
-}
 
-template <class F>
-double seconds(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The database of these benchmarks, made on first use.
 struct QueryBench {
@@ -107,10 +96,10 @@ struct QueryBench {
     std::unique_ptr<fb::Statement> select;
 
     QueryBench() {
-        host = requireEnv("TESSIVO_TEST_DB_HOST");
-        password = requireEnv("TESSIVO_DB_PASSWORD");
-        path = requireEnv("TESSIVO_TEST_DB_DIR") + "/bench-queries-" + std::to_string(::getpid()) + ".fdb";
-        fb::Attachment::create(host + ":" + path, Database::account, password).detach();
+        const BenchDatabase created = createBenchDatabase("queries");
+        host = created.host;
+        path = created.path;
+        password = created.password;
         schema.load_string(kSchema);
         store = std::make_unique<Database>(schema.first_child(), host, path, password);
         store->initialize();
@@ -164,12 +153,6 @@ struct QueryBench {
     }
 };
 
-void report(benchmark::State& state, double storeSeconds, double directSeconds) {
-    const double n = static_cast<double>(state.iterations());
-    state.counters["store/s"] = n / storeSeconds;
-    state.counters["direct/s"] = n / directSeconds;
-    state.counters["ratio"] = directSeconds / storeSeconds;
-}
 
 // One getIdList and one direct run of the same statement per iteration.
 void idListVsDirect(benchmark::State& state, const ConditionList& conditions, const std::string& sortColumn) {
@@ -193,7 +176,7 @@ void idListVsDirect(benchmark::State& state, const ConditionList& conditions, co
         }
         count = fromStore.size();
     }
-    report(state, storeSeconds, directSeconds);
+    reportRates(state, storeSeconds, directSeconds);
     state.counters["ids"] = static_cast<double>(count);
 }
 
@@ -233,7 +216,7 @@ void BM_GetObjectByIdVsDirectSelect(benchmark::State& state) {
         });
     }
     // Rates in records per second.
-    report(state, storeSeconds / kObjectsPerRound, directSeconds / kObjectsPerRound);
+    reportRates(state, storeSeconds / kObjectsPerRound, directSeconds / kObjectsPerRound);
 }
 
 BENCHMARK(BM_IdListVsDirect_SortedByFirstColumn)->Unit(benchmark::kMillisecond)->UseRealTime();

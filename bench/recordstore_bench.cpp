@@ -22,6 +22,7 @@
 
 #include <pugixml.hpp>
 
+#include "benchsupport.h"
 #include "vexa/core/paths.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/firebird/attachment.h"
@@ -29,6 +30,8 @@
 #include "vexa/persistence/firebird/transaction.h"
 
 namespace {
+
+using namespace tessivo::bench;
 
 using namespace vexa;
 using namespace vexa::persistence;
@@ -46,14 +49,6 @@ constexpr std::int64_t kDirectIdBase = 100000000;
 // Records present before the reads are measured.
 constexpr std::int64_t kPreloaded = 1000;
 
-std::string requireEnv(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) {
-        std::cerr << name << " is not set: run `eval \"$(scripts/firebird-server.sh)\"` first (or ./bench.sh)\n";
-        std::exit(2);
-    }
-    return v;
-}
 
 // The database of the run and both ways into it.
 struct Bench {
@@ -65,10 +60,10 @@ struct Bench {
     std::int64_t nextDirectId = kDirectIdBase;
 
     Bench() {
-        host = requireEnv("TESSIVO_TEST_DB_HOST");
-        password = requireEnv("TESSIVO_DB_PASSWORD");
-        path = requireEnv("TESSIVO_TEST_DB_DIR") + "/bench-" + std::to_string(::getpid()) + ".fdb";
-        fb::Attachment::create(host + ":" + path, Database::account, password).detach();
+        const BenchDatabase created = createBenchDatabase("records");
+        host = created.host;
+        path = created.path;
+        password = created.password;
         schema.load_string(kSchema);
         store = std::make_unique<Database>(schema.first_child(), host, path, password);
         store->initialize();
@@ -117,21 +112,7 @@ struct Bench {
 
 Bench* g_bench = nullptr;
 
-template <class F>
-double seconds(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
-void report(benchmark::State& state, double storeSeconds, double directSeconds) {
-    const double n = static_cast<double>(state.iterations());
-    const double storeRate = n / storeSeconds;
-    const double directRate = n / directSeconds;
-    state.counters["store/s"] = storeRate;
-    state.counters["direct/s"] = directRate;
-    state.counters["ratio"] = storeRate / directRate;
-}
 
 void BM_AddRecord(benchmark::State& state) {
     std::int64_t i = 0;
@@ -168,7 +149,7 @@ void BM_AddRecordVsDirectInsert(benchmark::State& state) {
         directSeconds += seconds([&] { g_bench->directInsert(i); });
         ++i;
     }
-    report(state, storeSeconds, directSeconds);
+    reportRates(state, storeSeconds, directSeconds);
 }
 
 // One getRecord and one direct select of a record per iteration.
@@ -181,7 +162,7 @@ void BM_GetRecordVsDirectSelect(benchmark::State& state) {
         storeSeconds += seconds([&] { benchmark::DoNotOptimize(g_bench->store->getRecord("Bench", n + 1)); });
         directSeconds += seconds([&] { benchmark::DoNotOptimize(g_bench->directSelect(kDirectIdBase + n)); });
     }
-    report(state, storeSeconds, directSeconds);
+    reportRates(state, storeSeconds, directSeconds);
 }
 
 BENCHMARK(BM_AddRecord)->Unit(benchmark::kMicrosecond)->UseRealTime();
