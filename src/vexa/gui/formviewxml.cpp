@@ -150,17 +150,12 @@ wxWindow* FormViewXml::create(pugi::xml_node element, wxWindow* parent) {
             if (!notebook) fail(element, _I("a page belongs in a notebook"));
             const std::string label = required(element, "label");
             auto* page = new wxPanel(notebook, wxID_ANY);
+            // A page's label and visibility are its tab's: an invisible page
+            // gets no tab but keeps its fields (applyCommon leaves both alone).
             const pugi::xml_attribute visible = element.attribute("visible");
             if (!visible || parseTruth(visible.value())) notebook->AddPage(page, toWx(_I(label)));
             else page->Hide();
-            // A page's own label and visibility are its tab's.
-            pugi::xml_node copy = element;
-            (void)copy;
             window = page;
-            applyCommon(element, window);
-            window->Show(true);
-            if (visible && !parseTruth(visible.value())) window->Hide();
-            return window;
         } else if (kind == "panel") {
             long style = wxTAB_TRAVERSAL;
             if (pugi::xml_attribute s = element.attribute("style")) style = parseWindowStyle(s.value());

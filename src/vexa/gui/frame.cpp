@@ -92,6 +92,13 @@ const WindowEntry kOtherTables[] = {
     {_N("Characteristic - Connection"), ID_KENMERK_KOPPELING, "Kenmerk_Koppeling"},
 };
 
+// Moves the start-up gauge on by `by` with a new status text.
+void advanceGauge(GaugeDialog& gauge, int& progress, int by, const std::string& message) {
+    progress += by;
+    gauge.setValue(progress);
+    gauge.setText(message);
+}
+
 wxString text(const std::string& english) { return toWx(_I(english)); }  // texts marked with _N
 
 }  // namespace
@@ -161,8 +168,14 @@ void Frame::build(pugi::xml_node panelViews) {
     // 6. The long-lived dialogs.
     busyDialog_ = new BusyDialog(this);
 
-    // 7-10. Models and views, with a progress gauge.
-    buildModelsAndViews(panelViews);
+    // 7-10. Models and views, with a progress gauge that stays up while the
+    // files are read (12-13).
+    tables_ = database_.getTables();
+    GaugeDialog gauge(this, format(_I("Loading %s..."), kAppName), 5 * static_cast<int>(tables_.size()) + 17,
+                      kProgramVersion);
+    gauge.Show();
+    int progress = 0;
+    buildModelsAndViews(panelViews, gauge, progress);
 
     // 11. Commands.
     bindCommands();
@@ -178,7 +191,7 @@ void Frame::build(pugi::xml_node panelViews) {
     };
     SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
     splitter_->SplitVertically(treePanel_, viewArea_, treePaneWidth_);
-    readFiles();
+    readFiles(gauge, progress);
 
     // 15. Size, layout and the start of the history.
     SetMinSize(wxSize(300, 300));
@@ -214,17 +227,8 @@ void Frame::releaseSignals() {
     updateListenerId_ = 0;
 }
 
-void Frame::buildModelsAndViews(pugi::xml_node panelViews) {
-    tables_ = database_.getTables();
-    const int range = 5 * static_cast<int>(tables_.size()) + 17;
-    GaugeDialog gauge(this, format(_I("Loading %s..."), kAppName), range, kProgramVersion);
-    gauge.Show();
-    int progress = 0;
-    auto step = [&](int by, const std::string& message) {
-        progress += by;
-        gauge.setValue(progress);
-        gauge.setText(message);
-    };
+void Frame::buildModelsAndViews(pugi::xml_node panelViews, GaugeDialog& gauge, int& progress) {
+    auto step = [&](int by, const std::string& message) { advanceGauge(gauge, progress, by, message); };
 
     for (persistence::Table* table : tables_) {
         gauge.setText("       " + format(_I("Loading model: %s..."), table->getName()));
@@ -272,18 +276,18 @@ void Frame::buildModelsAndViews(pugi::xml_node panelViews) {
         viewOrder_.push_back(url);
         panelViews_.push_back(view);
     }
-    step(2, _I("Loading collections..."));
-    step(9, _I("Loading configuration..."));
-    step(6, "Loading configuration");
 }
 
-void Frame::readFiles() {
+void Frame::readFiles(GaugeDialog& gauge, int& progress) {
+    auto step = [&](int by, const std::string& message) { advanceGauge(gauge, progress, by, message); };
     auto byName = [this](const std::string& name) { return getTableView(name); };
+    step(2, _I("Loading collections..."));
     try {
         if (std::filesystem::exists(collectionPath())) readCollectionFile(collectionPath(), byName);
     } catch (const std::exception& e) {
         debug(format("Reading %s failed:", collectionPath().string()), e.what());
     }
+    step(9, _I("Loading configuration..."));
     try {
         if (std::filesystem::exists(configurationPath())) {
             MainWindowState state = readConfigurationFile(configurationPath(), byName);
@@ -296,6 +300,7 @@ void Frame::readFiles() {
     } catch (const std::exception& e) {
         debug(format("Reading %s failed:", configurationPath().string()), e.what());
     }
+    step(6, "Loading configuration");
 }
 
 // ---- menus --------------------------------------------------------------------

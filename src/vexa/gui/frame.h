@@ -44,6 +44,7 @@ class Model;
 namespace vexa::gui {
 
 class BusyDialog;
+class GaugeDialog;
 class PanelView;
 class TableView;
 class TreePanel;
@@ -137,12 +138,12 @@ private:
     void build(pugi::xml_node panelViews);
     // Stops the listeners that post to this window.
     void releaseSignals();
-    void buildModelsAndViews(pugi::xml_node panelViews);
+    void buildModelsAndViews(pugi::xml_node panelViews, GaugeDialog& gauge, int& progress);
     void bindCommands();
     // The menus of a view window; a table view adds its Edit menu.
     wxMenuBar* createViewMenuBar(View* view = nullptr);
     void installMenuBar(View* view);
-    void readFiles();
+    void readFiles(GaugeDialog& gauge, int& progress);
     void selectTableView(const std::string& location, const std::string& arguments);
     void selectPanelView(const std::string& location);
     void activate(View* view);
