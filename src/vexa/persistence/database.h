@@ -31,8 +31,8 @@
 // the session table). Two Database objects are two workstations.
 //
 // The implementation is split by concern: database_connection.cpp,
-// database_schema.cpp, database_records.cpp, database_info.cpp and
-// database_listener.cpp.
+// database_schema.cpp, database_records.cpp, database_info.cpp,
+// database_listener.cpp, database_sessions.cpp and database_privileges.cpp.
 #pragma once
 
 #include <chrono>
@@ -53,6 +53,7 @@
 #include "vexa/persistence/bulkwrite.h"
 #include "vexa/persistence/firebird/attachment.h"
 #include "vexa/persistence/schemadescription.h"
+#include "vexa/persistence/sessiontypes.h"
 #include "vexa/persistence/table.h"
 
 namespace vexa::fb {
@@ -280,6 +281,80 @@ public:
     // The values added for `fieldKey`, in ascending (byte) order.
     std::vector<std::string> getEnumChoices(const std::string& fieldKey);
 
+    // ---- sessions and users (database_sessions.cpp) -------------------------
+    // Plain storage: who may kick whom is the user management's to decide.
+    // Names of the user table are checked (ValueError) before any statement.
+
+    // Logs `loginName` in and answers the new session id, or none when the
+    // name has no live user record or the password does not match (nothing
+    // is written then). "Gast" with an empty password needs no record.
+    // Passwords match as passwordhash.h says; a matching plain stored value
+    // is replaced by its hash after the session row is committed. Session
+    // ids are one above the highest in the table; two workstations logging
+    // in at once get different ones. `password` "" stands for no value.
+    std::optional<std::int64_t> loginUser(const std::string& loginName, const std::string& password,
+                                          const std::string& computerName, const std::string& timeText,
+                                          const UserTable& users);
+    // Deletes the session row (every workstation then hears "kick"). Errors
+    // are logged, not passed on.
+    void logoutUser(std::int64_t sessionId);
+    // Every session, by id.
+    std::vector<SessionRow> getUsersWhoAreLoggedIn();
+    // Every user record whose `deleted` is not 1, by id.
+    std::vector<UserRow> getUsers(const UserTable& users);
+    // Deletes, for good, the records of every registered table that are
+    // marked deleted; id counters stay, so ids are never handed out again.
+    void compressDatabase();
+
+    // ---- privileges (database_privileges.cpp) -------------------------------
+    // Ids of the rule, user and group tables are one above the highest in the
+    // table; two workstations adding at once get different ones.
+
+    // The next id of vexa_privileges_rule, _user, _group or vexa_loggedin
+    // (ValueError for any other table); nothing is reserved.
+    std::int64_t getNewId(const std::string& table);
+    // The id of the rule (type, data text of `arguments`), made when missing.
+    std::int64_t ensurePriviRule(std::int64_t type, const std::map<std::string, std::string>& arguments = {});
+    // The rule with that type whose data equals `data` regardless of case.
+    std::optional<std::int64_t> getPriviRuleId(std::int64_t type, const std::string& data);
+    std::int64_t addPriviGroup(const std::string& name, const std::string& description, std::int64_t defaultRule);
+    void renamePriviGroup(std::int64_t groupId, const std::string& name);
+    void savePriviGroup(std::int64_t groupId, const std::string& description);
+    void changePriviDefaultRule(std::int64_t groupId, std::int64_t defaultRule);
+    // Deletes the group with its memberships and its rule assignments.
+    void removePriviGroup(std::int64_t groupId);
+    std::vector<PriviGroupRow> getPriviGroups();
+    std::vector<PriviGroupRow> getPriviGroupById(std::int64_t groupId);
+    // The privileges user of a user record, made (empty description) when
+    // none refers to it.
+    std::int64_t ensurePriviUser(std::int64_t programUserId);
+    void savePriviUser(std::int64_t priviUserId, const std::string& description);
+    // Deletes the privileges user with its memberships and rule assignments.
+    void removePriviUser(std::int64_t priviUserId);
+    std::vector<PriviUserRow> getPriviUserById(std::int64_t priviUserId);
+    std::vector<std::int64_t> getPriviUserIdFromProgramUserId(std::int64_t programUserId);
+    std::optional<std::int64_t> getProgramUserIdFromPriviUserId(std::int64_t priviUserId);
+    // Makes the user a member of the group; a pair is stored at most once.
+    void ensurePriviUserToGroup(std::int64_t priviUserId, std::int64_t groupId);
+    void removePriviUserFromGroup(std::int64_t priviUserId, std::int64_t groupId);
+    std::vector<PriviGroupRow> getPriviGroupsFromUserId(std::int64_t priviUserId);
+    // The members of a group with the login names of their user records.
+    std::vector<PriviMemberRow> getPriviUsersFromGroupId(std::int64_t groupId, const UserTable& users);
+    // Grants (1) or denies (0) the rule to a user or group within a rule set,
+    // or with no value removes that assignment.
+    void addPriviRuleToUser(std::int64_t ruleId, std::int64_t priviUserId, std::optional<std::int64_t> allowed,
+                            const std::string& ruleSetName);
+    void addPriviRuleToGroup(std::int64_t ruleId, std::int64_t groupId, std::optional<std::int64_t> allowed,
+                             const std::string& ruleSetName);
+    // `allowed` of the first assignment of the user or group in that rule
+    // set; `assignmentTable` is vexa_privileges_user_has_rule or
+    // vexa_privileges_group_has_rule (ValueError otherwise).
+    std::optional<std::int64_t> getPriviRuleAllowed(std::int64_t userOrGroupId, const std::string& ruleSetName,
+                                                    const std::string& assignmentTable);
+    // The distinct rules assigned to the privileges user of a user record.
+    std::vector<PriviRuleRow> getPriviRulesFromUser(std::int64_t programUserId);
+    std::vector<PriviRuleRow> getPriviRulesFromGroup(std::int64_t groupId);
+
     // ---- change listener (database_listener.cpp) ---------------------------
 
     // Event counts as the change listener answers them: every registered
@@ -382,6 +457,17 @@ private:
     // tables of the pending adds, and throws BulkCommitError counting those
     // adds plus `alsoLost` (an add whose call has not returned yet).
     void commitBulkBatch(std::size_t alsoLost = 0);
+    // Inside a write transaction: holds the one row that every drawing of a
+    // session or privilege id takes first, so that two workstations cannot
+    // both read the same highest id before either has inserted.
+    void holdIdDrawing(fb::Transaction& tr);
+    // Inside a write transaction: the highest id of `table` plus one.
+    std::int64_t nextRowIdIn(fb::Transaction& tr, const std::string& table);
+    // Shared by addPriviRuleToUser and addPriviRuleToGroup.
+    void addPriviRule(const std::string& assignmentTable, const std::string& ownerColumn, std::int64_t ruleId,
+                      std::int64_t ownerId, std::optional<std::int64_t> allowed, const std::string& ruleSetName);
+    // Replaces the matched plain password of user record `id` by its hash.
+    void storePasswordHash(const UserTable& users, std::int64_t id, const std::string& plain);
     // Whether a lock's holder text names this workstation: the user name
     // before the first " on ", the computer name right after it.
     bool isOwnLockHolder(const std::string& holderText) const;
@@ -457,6 +543,12 @@ private:
 // database client in the process (it has no effect afterwards); repeated
 // calls do nothing. Throws IOError when the directories cannot be made.
 void prepareLocalDatabaseMode();
+
+// The data text of a privilege rule's argument map, in lower case:
+// "{'tablename': 'persoon'}", "{}" for none; entries in key order. Throws
+// ValueError for a key or value holding a quote or backslash, which the
+// form cannot carry.
+std::string priviRuleDataText(const std::map<std::string, std::string>& arguments);
 
 // The password of the program's database account: the setting
 // "databasepassword", "kqz" when the settings have none.
