@@ -138,6 +138,8 @@ void Frame::build(pugi::xml_node panelViews) {
         updateListenerId_ = database_.addUpdateListener([this, poster](const std::string& tableName) {
             poster->post([this, tableName] { onDatabaseChanged(tableName); });
         });
+        if (services_.addKickListener)
+            kickListenerId_ = services_.addKickListener([this, poster] { poster->post([this] { onKicked(); }); });
     }
 
     // 3. The splitter with the tree pane and the view area.
@@ -218,6 +220,7 @@ Frame::~Frame() {
 void Frame::releaseSignals() {
     poster_->detach();
     wakeUpListener_.reset();
+    releaseKickListener();
     if (updateListenerId_ == 0) return;
     try {
         database_.removeUpdateListener(updateListenerId_);
@@ -225,6 +228,16 @@ void Frame::releaseSignals() {
         debug("Removing the update listener failed:", e.what());
     }
     updateListenerId_ = 0;
+}
+
+void Frame::releaseKickListener() {
+    if (kickListenerId_ == 0 || !services_.removeKickListener) return;
+    try {
+        services_.removeKickListener(kickListenerId_);
+    } catch (const std::exception& e) {
+        debug("Removing the kick listener failed:", e.what());
+    }
+    kickListenerId_ = 0;
 }
 
 void Frame::buildModelsAndViews(pugi::xml_node panelViews, GaugeDialog& gauge, int& progress) {
@@ -721,6 +734,7 @@ void Frame::onDatabaseChanged(const std::string& tableName) {
 
 void Frame::onKicked() {
     if (closing_) return;
+    releaseKickListener();
     exclamationmessage(this,
                        _I("You have been disconnected by an other user on this network. Your session of TVO will be "
                           "closed. All unsaved data will be lost."),

@@ -62,6 +62,11 @@ struct FrameServices {
     std::string userName;
     // Logs the user out and ends the user management at close.
     std::function<void()> logout;
+    // Registers the main window's kick listener with the user management:
+    // called on a background thread when another workstation ended this
+    // session. Answers the id that removeKickListener takes.
+    std::function<std::uint64_t(std::function<void()>)> addKickListener;
+    std::function<void(std::uint64_t)> removeKickListener;
     // A menu command of a later subsystem, by identifier (ID_IMPORT,
     // ID_SETTINGS, ...). Commands without one are shown disabled.
     std::map<int, std::function<void()>> commands;
@@ -138,6 +143,7 @@ private:
     void build(pugi::xml_node panelViews);
     // Stops the listeners that post to this window.
     void releaseSignals();
+    void releaseKickListener();
     void buildModelsAndViews(pugi::xml_node panelViews, GaugeDialog& gauge, int& progress);
     void bindCommands();
     // The menus of a view window; a table view adds its Edit menu.
@@ -191,6 +197,7 @@ private:
     std::map<int, std::function<void()>> commands_;
     std::shared_ptr<FramePoster> poster_;
     std::uint64_t updateListenerId_ = 0;
+    std::uint64_t kickListenerId_ = 0;
     std::unique_ptr<WakeUpListener> wakeUpListener_;
     bool closing_ = false;
     bool closed_ = false;
