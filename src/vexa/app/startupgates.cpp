@@ -10,6 +10,8 @@
 
 #include "vexa/app/databasegates.h"
 #include "vexa/app/startupsequence.h"
+#include "vexa/app/usergates.h"
+#include "vexa/app/userservices.h"
 #include "vexa/core/dbsettings.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
@@ -128,8 +130,14 @@ GateResult createMainWindow(StartupState& state) {
     }
     if (!state.database) return GateResult::Stop;
     gui::Frame* frame = nullptr;
+    gui::FrameServices services;
+    if (state.usermanagement)
+        addUserManagementServices(services, *state.usermanagement, *state.database, [&state] {
+            return dynamic_cast<gui::Frame*>(state.mainWindow);
+        });
     try {
-        frame = new gui::Frame(*state.database, state.panelviewsDocument.document_element(), state.noTaskbar);
+        frame = new gui::Frame(*state.database, state.panelviewsDocument.document_element(), state.noTaskbar,
+                               std::move(services));
     } catch (const std::exception& e) {
         debug("The main window could not be built:", e.what());
         gui::errormessage(format(_I("The main window could not be built: %s"), e.what()), _I("Error"));
@@ -152,6 +160,7 @@ StartupSequence standardStartupSequence() {
     s.add({5, "schema description", readSchemaDescription});
     s.add({6, "customer-specific schema", mergeCustomerSchema});
     addDatabaseGates(s);
+    addUserGates(s);
     s.add({19, "busy notice", removeBusyNotice});
     s.add({20, "panel views", readPanelViews});
     s.add({21, "settings file", readSettingsFile});

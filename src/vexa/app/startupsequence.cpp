@@ -14,12 +14,17 @@
 #include "vexa/core/textformat.h"
 #include "vexa/gui/messagebox.h"
 #include "vexa/languages/languages.h"
+#include "vexa/users/usermanagement.h"
 
 namespace vexa::app {
 
 StartupState::StartupState() = default;
 
 StartupState::~StartupState() {
+    // The kick check of the user management runs on the change listener's
+    // thread: the listener stops before the user management goes.
+    if (database) database->stopChangeListener();
+    usermanagement.reset();
     removeBusyNotice();
     if (startupFrame) startupFrame->Destroy();
 }

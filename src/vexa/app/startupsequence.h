@@ -25,6 +25,9 @@ class wxWindow;
 namespace vexa {
 class DbSettings;
 }
+namespace vexa::users {
+class UserManagement;
+}
 
 namespace vexa::app {
 
@@ -37,6 +40,8 @@ struct StartupState {
     bool madeBackup = false;                   // at most one start-up backup per start
     std::unique_ptr<DbSettings> dbsettings;    // server and database path
     std::unique_ptr<persistence::Database> database;  // once connected
+    // Declared after the database, which it uses: it goes first.
+    std::unique_ptr<users::UserManagement> usermanagement;
     pugi::xml_document schemaDocument;         // "database.xml" as read
     pugi::xml_node databaseElement;            // its first child element
     pugi::xml_document panelviewsDocument;     // "panelviews.xml"

@@ -1,0 +1,57 @@
+#include "vexa/app/userservices.h"
+
+#include "vexa/core/globals.h"
+#include "vexa/core/logger.h"
+#include "vexa/core/textformat.h"
+#include "vexa/gui/commandids.h"
+#include "vexa/gui/kickuserdialog.h"
+#include "vexa/gui/messagebox.h"
+#include "vexa/languages/languages.h"
+#include "vexa/persistence/database.h"
+#include "vexa/users/usermanagement.h"
+
+namespace vexa::app {
+
+void addUserManagementServices(gui::FrameServices& services, users::UserManagement& userManagement,
+                               persistence::Database& database, std::function<gui::Frame*()> mainWindow) {
+    users::UserManagement* um = &userManagement;
+    services.userName = userManagement.getUsername();
+    services.addKickListener = [um](std::function<void()> listener) { return um->addKickListener(std::move(listener)); };
+    services.removeKickListener = [um](std::uint64_t id) { um->removeKickListener(id); };
+    services.logout = [um] {
+        // A kicked session has no row left to delete.
+        if (um->getSessionId()) um->logout();
+        um->destroy();
+    };
+    services.commands[gui::ID_USERS] = [um, mainWindow] {
+        gui::KickUserDialog dialog(mainWindow(), *um);
+        dialog.ShowModal();
+    };
+    persistence::Database* db = &database;
+    services.commands[gui::ID_COMPRESS_DB] = [db, mainWindow] {
+        if (gui::Frame* frame = mainWindow()) compressDatabaseCommand(*frame, *db);
+    };
+}
+
+void compressDatabaseCommand(gui::Frame& mainWindow, persistence::Database& database) {
+    if (!mainWindow.isAllowed("MENU_COMPRESSDATABASE")) {
+        gui::errormessage(&mainWindow, format(_I("You don't have enough rights to perform '%s'"), _I("Compress Database")),
+                          _I("Action denied"));
+        return;
+    }
+    if (gui::questionmessage(&mainWindow, _I("Are you sure you want to compress the database? All deleted cards will be lost."),
+                             _I("Warning")) != gui::Button::Yes)
+        return;
+    mainWindow.startBusyWait(format(_I("Please wait while %s is compressing the database..."), kAppName));
+    try {
+        database.compressDatabase();
+    } catch (const std::exception& e) {
+        mainWindow.endBusyWait();
+        debug("Compressing the database failed", e.what());
+        gui::errormessage(&mainWindow, e.what(), _I("Error"));
+        return;
+    }
+    mainWindow.endBusyWait();
+}
+
+}  // namespace vexa::app
