@@ -1,14 +1,16 @@
 // What every benchmark needs: the test server from the environment that
 // scripts/firebird-server.sh prints, a fresh database on it, a stopwatch,
-// and the side-by-side rates of the program's code and direct client work.
+// and the side-by-side figures of the program's code and direct client work.
 #pragma once
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +46,17 @@ inline BenchDatabase createBenchDatabase(const std::string& label) {
     return db;
 }
 
+// Drops a database made by createBenchDatabase once its users are gone; a
+// failure is only reported.
+inline void dropBenchDatabase(const BenchDatabase& db) {
+    try {
+        vexa::fb::Attachment::connect(db.connectionString(), vexa::persistence::Database::account, db.password)
+            .dropDatabase();
+    } catch (const std::exception& e) {
+        std::cerr << "could not drop " << db.path << ": " << e.what() << "\n";
+    }
+}
+
 // Seconds that `f` took.
 template <class F>
 double seconds(F&& f) {
@@ -52,12 +65,26 @@ double seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Operations per second of both ways and their ratio (program / direct).
-inline void reportRates(benchmark::State& state, double storeSeconds, double directSeconds) {
-    const double n = static_cast<double>(state.iterations());
-    state.counters["store/s"] = n / storeSeconds;
-    state.counters["direct/s"] = n / directSeconds;
-    state.counters["ratio"] = directSeconds / storeSeconds;
+// Every comparison reports `ratio`: the program's time divided by the
+// direct time for the same work (1 = no overhead, 2 = twice as long).
+inline double timeRatio(double programSeconds, double directSeconds) {
+    return directSeconds > 0 ? programSeconds / directSeconds : 0;
+}
+
+// Operations per second of both ways and their ratio; `operations` is the
+// number of operations both ways did in all.
+inline void reportRates(benchmark::State& state, double programSeconds, double directSeconds, double operations) {
+    state.counters["program/s"] = programSeconds > 0 ? operations / programSeconds : 0;
+    state.counters["direct/s"] = directSeconds > 0 ? operations / directSeconds : 0;
+    state.counters["ratio"] = timeRatio(programSeconds, directSeconds);
+}
+
+// The value below which `fraction` of the samples lie (nearest rank).
+inline double percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t rank = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[std::min(rank, samples.size() - 1)];
 }
 
 }  // namespace tessivo::bench
