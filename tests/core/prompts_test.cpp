@@ -32,7 +32,7 @@ TEST(InteractiveMode, TheScopedGuardRestoresEveryValue) {
         EXPECT_FALSE(isInteractive());
         interactiveMode().defaultIndex = 2;
         interactiveMode().defaultString = "x";
-        interactiveMode().defaultConditions.emplace_back(42);
+        interactiveMode().defaultConditions.push_back(vexa::persistence::Condition::like("Persoon", "achternaam", "x"));
         {
             ScopedNonInteractive nested;
             interactiveMode().defaultIndex = 5;

@@ -7,7 +7,6 @@
 // the mode.
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,6 +15,7 @@
 
 #include "vexa/core/value.h"
 #include "vexa/gui/button.h"
+#include "vexa/persistence/conditions.h"
 
 namespace vexa::gui {
 
@@ -30,10 +30,9 @@ struct InteractiveMode {
     std::optional<std::string> defaultString;
     // The chosen index of a suppressed collection/selection choice.
     int defaultIndex = -1;
-    // The conditions a suppressed find dialog applies. Each element holds a
-    // condition object of the persistence layer (stored by value); the find
-    // dialog casts them back with std::any_cast.
-    std::vector<std::any> defaultConditions;
+    // The conditions a suppressed search dialog shows in its rows (at most
+    // three are used).
+    persistence::ConditionList defaultConditions;
     // The record a suppressed find dialog makes current; -1 for none.
     std::int64_t defaultObjectId = -1;
     // Reserved; nothing reads it.
