@@ -1,5 +1,8 @@
 #include "vexa/gui/frame.h"
 
+#include "vexa/gui/fields/relationfield.h"
+#include "vexa/gui/findrecordchooser.h"
+
 #include <filesystem>
 #include <mutex>
 
@@ -108,10 +111,12 @@ Frame::Frame(persistence::Database& database, pugi::xml_node panelViews, bool no
               wxDEFAULT_FRAME_STYLE | (noTaskbar ? wxFRAME_NO_TASKBAR : 0)),
       database_(database), services_(std::move(services)), noTaskbar_(noTaskbar) {
     poster_ = std::make_shared<FramePoster>(this);
+    previousChooser_ = RelationField::setRecordChooser(&chooseWithFindDialog);
     try {
         build(panelViews);
     } catch (...) {
         // The destructor does not run for a window whose construction failed.
+        RelationField::setRecordChooser(std::move(previousChooser_));
         releaseSignals();
         throw;
     }
@@ -215,6 +220,7 @@ Frame::~Frame() {
     if (trayIcon_) trayIcon_->RemoveIcon();
     // The views use the models: they go first.
     DestroyChildren();
+    RelationField::setRecordChooser(std::move(previousChooser_));
 }
 
 void Frame::releaseSignals() {
@@ -328,7 +334,12 @@ wxMenuBar* Frame::createViewMenuBar(View* view) {
     };
 
     auto* file = new wxMenu;
+    auto* table = dynamic_cast<TableView*>(view);
     entry(file, ID_FILE_IMPORT, _N("&Import\tF10"), "MENU_IMPORT");
+    if (table) {
+        entry(file, ID_FILE_EXPORT, _N("&Export\tF4"));
+        entry(file, ID_FILE_EXCELEXPORT, _N("Export to excel"));
+    }
     file->AppendSeparator();
     entry(file, ID_BACKUP, _N("Create Backup"));
     entry(file, ID_RESBACKUP, _N("Restore Backup"));
@@ -338,16 +349,18 @@ wxMenuBar* Frame::createViewMenuBar(View* view) {
     entry(management, ID_DATABASEINFO, _N("Database information"));
     wxMenuItem* managementItem = file->AppendSubMenu(management, toWx(_I("Database management")));
     managementItem->Enable(isAllowed("MENU_DATABASEMANAGMENT"));
+    if (table) {
+        entry(file, ID_FILE_MERGE, _N("&Merge with Word\tF5"));
+        entry(file, ID_FILE_MAIL, _N("&Mail with Word and Outlook"));
+    }
     file->AppendSeparator();
     entry(file, ID_CLOSE, _N("&Exit\tAlt+F4"));
     bar->Append(file, toWx(_I("File")));
-    if (auto* table = dynamic_cast<TableView*>(view)) bar->Append(table->createEditMenu(), toWx(_I("Edit")));
-    if (auto* table = dynamic_cast<TableView*>(view))
-        if (wxMenu* actions = table->createActionsMenu()) bar->Append(actions, toWx(_I("Actions")));
+    if (table) bar->Append(table->createEditMenu(), toWx(_I("Edit")));
 
     auto* viewMenu = new wxMenu;
     entry(viewMenu, ID_TOGGLE_TREEVIEW, _N("Toggle &Treeview\tCtrl+Shift+T"));
-    if (auto* table = dynamic_cast<TableView*>(view)) viewMenu->AppendSubMenu(table->createSortMenu(), toWx(_I("Sort")));
+    if (table) table->appendViewEntries(*viewMenu);
     bar->Append(viewMenu, toWx(_I("View")));
 
     auto* extra = new wxMenu;

@@ -44,6 +44,7 @@ class Model;
 namespace vexa::gui {
 
 class BusyDialog;
+class RelationField;
 class GaugeDialog;
 class PanelView;
 class TableView;
@@ -170,6 +171,9 @@ private:
     void createTrayIcon();
 
     persistence::Database& database_;
+    // The relation fields' chooser before this window installed the find
+    // dialog; put back when it goes.
+    std::function<std::optional<std::int64_t>(RelationField&, model::Model&)> previousChooser_;
     FrameServices services_;
     bool noTaskbar_ = false;
     std::vector<persistence::Table*> tables_;

@@ -26,6 +26,13 @@
 
 #include "vexa/core/textformat.h"
 #include "vexa/gui/busydialog.h"
+#include "vexa/gui/collectiondialog.h"
+#include "vexa/gui/finddialog.h"
+#include "vexa/gui/selectioncombine.h"
+#include "vexa/gui/selectiondialog.h"
+#include "vexa/core/help.h"
+#include "vexa/core/settings.h"
+#include "vexa/model/inactivecollection.h"
 #include "vexa/gui/commandids.h"
 #include "vexa/gui/formview.h"
 #include "vexa/gui/frame.h"
@@ -40,6 +47,19 @@
 #include "vexa/persistence/table.h"
 
 namespace vexa::gui {
+
+namespace {
+
+// Whether the setting "largeicons" asks for 32-pixel tools.
+bool largeIconsWanted() {
+    try {
+        return getSetting("largeicons") == "True";
+    } catch (const std::exception&) {
+        return false;  // no settings file: small tools
+    }
+}
+
+}  // namespace
 
 TableView::TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& model)
     : wxPanel(viewFrame->getContentArea(), wxID_ANY), viewFrame_(viewFrame), mainWindow_(mainWindow),
@@ -88,7 +108,6 @@ TableView::TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& mode
 }
 
 wxMenu* TableView::createActionsMenu() {
-    if (description_.actions.empty()) return nullptr;
     auto* menu = new wxMenu;
     for (std::size_t i = 0; i < description_.actions.size(); ++i)
         menu->Append(firstActionId_ + static_cast<int>(i), toWx(_I(description_.actions[i].name)));
@@ -114,19 +133,37 @@ void TableView::runAction(std::size_t index) {
 
 void TableView::bindCommands() {
     wxToolBar* tools = viewFrame_->getToolBar();
-    tools->SetToolBitmapSize(wxSize(16, 16));
+    const int iconSize = largeIconsWanted() ? 32 : 16;
+    tools->SetToolBitmapSize(wxSize(iconSize, iconSize));
     const struct {
         int id;
         const char* icon;
+        const char* label;
         const char* help;
+        wxItemKind kind;
     } entries[] = {
-        {ID_NEWRECORD, "new", _N("New")},         {ID_EDITRECORD, "edit", _N("Edit")},
-        {ID_STORERECORD, "store", _N("Store")},   {ID_ABORTRECORD, "abort", _N("Abort")},
-        {ID_DELETERECORD, "delete", _N("Delete")}, {ID_RECORDPREV, "left-blue", _N("Previous record")},
-        {ID_RECORDNEXT, "right-blue", _N("Next record")},
+        {ID_NEWRECORD, "new", _N("New"), _N("New (F7)"), wxITEM_NORMAL},
+        {ID_STORERECORD, "store", _N("Store"), _N("Store (F9)"), wxITEM_NORMAL},
+        {ID_ABORTRECORD, "abort", _N("Abort"), _N("Abort (ESC)"), wxITEM_NORMAL},
+        {ID_EDITRECORD, "edit", _N("Edit"), _N("Edit (F8)"), wxITEM_NORMAL},
+        {ID_DELETERECORD, "delete", _N("Delete"), _N("Delete (Ctrl+D)"), wxITEM_NORMAL},
+        {0, nullptr, nullptr, nullptr, wxITEM_SEPARATOR},
+        {ID_FINDRECORD, "find", _N("Find"), _N("Find (F2)"), wxITEM_NORMAL},
+        {ID_COLLECTION, "newcollection", _N("Collection"), _N("Collection (F3)"), wxITEM_NORMAL},
+        {ID_CREATESELECTION, "newselection", _N("Selection"), _N("Selection"), wxITEM_NORMAL},
+        {ID_ACTIONS, "actions", _N("Actions"), _N("Actions"), wxITEM_CHECK},
+        {0, nullptr, nullptr, nullptr, wxITEM_SEPARATOR},
+        {ID_TOGGLE_LISTVIEW, "listview", _N("Listview"), _N("Toggle Listview (Ctrl+L)"), wxITEM_CHECK},
+        {ID_HELP_TABLE, "help", _N("Help"), _N("Help"), wxITEM_NORMAL},
     };
-    for (const auto& e : entries)
-        tools->AddTool(e.id, toWx(_I(e.help)), getIconBitmap(e.icon, 16, 16), toWx(_I(e.help)));
+    for (const auto& e : entries) {
+        if (e.kind == wxITEM_SEPARATOR) {
+            tools->AddSeparator();
+            continue;
+        }
+        tools->AddTool(e.id, toWx(_I(e.label)), getIconBitmap(e.icon, iconSize, iconSize), toWx(_I(e.help)), e.kind);
+    }
+    tools->ToggleTool(ID_TOGGLE_LISTVIEW, true);
     tools->Realize();
 
     // Menu entries reach the view window from the main window, tools directly.
@@ -144,6 +181,11 @@ void TableView::bindCommands() {
             case ID_SELECT_INVERT: selectInvert(); break;
             case ID_DELETE_SELECTION: deleteSelection(); break;
             case ID_TOGGLE_LISTVIEW: showList(!isListShown()); break;
+            case ID_LISTVIEW_CUSTOMIZE:
+                if (!collection_->getState().isEditState()) list_->customize();
+                break;
+            case ID_ACTIONS: popUpActions(); break;
+            case ID_HELP_TABLE: vexaHelp(); break;
             case ID_OPEN_SELECTION:
             case ID_SAVE_SELECTION: {
                 const bool open = id == ID_OPEN_SELECTION;
@@ -156,18 +198,24 @@ void TableView::bindCommands() {
                 else saveSelection(file);
                 break;
             }
-            default: return false;
+            default:
+                if (id >= ID_FINDRECORD && id < ID_FINDRECORD + kIdRangeSize) find(id);
+                else if (id >= ID_COLLECTION && id < ID_COLLECTION + kIdRangeSize) newCollection(id);
+                else if (id >= ID_CREATESELECTION && id < ID_CREATESELECTION + kIdRangeSize) createSelection(id);
+                else return false;
         }
         return true;
     };
-    viewFrame_->Bind(wxEVT_MENU, [this, run](wxCommandEvent& e) {
+    auto handler = [this, run](wxCommandEvent& e) {
         try {
             if (!run(e.GetId())) e.Skip();
         } catch (const std::exception& error) {
             debug(format("%s: command %i failed:", getName(), e.GetId()), error.what());
             errormessage(this, error.what(), _I("Error"));
         }
-    }, ID_NEWRECORD, ID_TOGGLE_LISTVIEW);
+    };
+    viewFrame_->Bind(wxEVT_MENU, handler, ID_NEWRECORD, ID_LISTVIEW_CUSTOMIZE);
+    viewFrame_->Bind(wxEVT_MENU, handler, ID_FINDRECORD, ID_CREATESELECTION + kIdRangeSize - 1);
     list_->setCommands({[this] { selectAll(); }, [this] { selectNone(); }, [this] { selectInvert(); }, {},
                         [this](int id) { sortCommand(id); }});
     viewFrame_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { sortCommand(e.GetId()); }, ID_SORT, ID_SORTDESCENDING);
@@ -175,16 +223,31 @@ void TableView::bindCommands() {
                      ID_SORTCOLUMN + kIdRangeSize - 1);
 
     wxAcceleratorEntry keys[] = {
-        {wxACCEL_NORMAL, WXK_F7, ID_NEWRECORD},      {wxACCEL_NORMAL, WXK_F8, ID_EDITRECORD},
-        {wxACCEL_NORMAL, WXK_F9, ID_STORERECORD},    {wxACCEL_CTRL, 'S', ID_STORERECORD},
+        {wxACCEL_NORMAL, WXK_F7, ID_NEWRECORD},       {wxACCEL_NORMAL, WXK_F8, ID_EDITRECORD},
+        {wxACCEL_NORMAL, WXK_F9, ID_STORERECORD},     {wxACCEL_CTRL, 'S', ID_STORERECORD},
         {wxACCEL_NORMAL, WXK_ESCAPE, ID_ABORTRECORD}, {wxACCEL_CTRL, 'D', ID_DELETERECORD},
-        {wxACCEL_CTRL, WXK_UP, ID_RECORDPREV},       {wxACCEL_CTRL, WXK_DOWN, ID_RECORDNEXT},
-        {wxACCEL_CTRL, 'L', ID_TOGGLE_LISTVIEW},
+        {wxACCEL_CTRL, WXK_UP, ID_RECORDPREV},        {wxACCEL_CTRL, WXK_DOWN, ID_RECORDNEXT},
+        {wxACCEL_CTRL, 'L', ID_TOGGLE_LISTVIEW},      {wxACCEL_NORMAL, WXK_F2, ID_FINDRECORD},
+        {wxACCEL_CTRL, 'F', ID_FINDRECORD},           {wxACCEL_NORMAL, WXK_F3, ID_COLLECTION},
+        {wxACCEL_NORMAL, WXK_F6, ID_LISTVIEW_CUSTOMIZE},
     };
     viewFrame_->SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
 }
 
-wxMenu* TableView::createEditMenu() const {
+const model::SearchMethod* TableView::methodOfCommand(const std::vector<model::SearchMethod>& methods, int id,
+                                                      int base) {
+    const int index = id - base - 1;
+    if (index < 0 || index >= static_cast<int>(methods.size())) return nullptr;
+    return &methods[index];
+}
+
+void TableView::appendMethodEntries(wxMenu& menu, const std::vector<model::SearchMethod>& methods, int base) {
+    const std::size_t first = methods.size() == 1 ? 0 : 1;
+    for (std::size_t i = first; i < methods.size(); ++i)
+        menu.Append(base + 1 + static_cast<int>(i), toWx(methods[i].getName()));
+}
+
+wxMenu* TableView::createEditMenu() {
     auto* menu = new wxMenu;
     menu->Append(ID_NEWRECORD, toWx(_I("&New\tF7")));
     menu->Append(ID_EDITRECORD, toWx(_I("&Edit\tF8")));
@@ -192,21 +255,146 @@ wxMenu* TableView::createEditMenu() const {
     menu->Append(ID_ABORTRECORD, toWx(_I("&Abort\tEsc")));
     menu->Append(ID_DELETERECORD, toWx(_I("&Delete\tCtrl+D")));
     menu->AppendSeparator();
-    menu->Append(ID_RECORDPREV, toWx(_I("&Previous record\tCtrl+Up")));
-    menu->Append(ID_RECORDNEXT, toWx(_I("Ne&xt record\tCtrl+Down")));
+    menu->Append(ID_DELETE_SELECTION, toWx(_I("&Delete selected cards")));
     menu->AppendSeparator();
+
+    auto* search = new wxMenu;
+    appendMethodEntries(*search, model_->getFindMethods(), ID_FINDRECORD);
+    search->AppendSeparator();
+    search->Append(ID_FINDRECORD, toWx(_I("&Open finddialog\tF2")));
+    menu->Append(ID_SEARCH_MENU, toWx(_I("&Search")), search);
+
+    auto* collect = new wxMenu;
+    appendMethodEntries(*collect, model_->getCollectionMethods(), ID_COLLECTION);
+    collect->AppendSeparator();
+    collect->Append(ID_COLLECTION, toWx(_I("&Open collectdialog\tF3")));
+    menu->Append(ID_COLLECTION_MENU, toWx(_I("&Collection")), collect);
+
     auto* selection = new wxMenu;
     selection->Append(ID_SELECT_ALL, toWx(_I("Select all")));
     selection->Append(ID_SELECT_NONE, toWx(_I("Select none")));
     selection->Append(ID_SELECT_INVERT, toWx(_I("Invert selection")));
     selection->AppendSeparator();
-    selection->Append(ID_OPEN_SELECTION, toWx(_I("Open selection...")));
-    selection->Append(ID_SAVE_SELECTION, toWx(_I("Save selection...")));
-    menu->AppendSubMenu(selection, toWx(_I("Selection")));
-    menu->Append(ID_DELETE_SELECTION, toWx(_I("Delete selected cards")));
-    menu->AppendSeparator();
-    menu->Append(ID_TOGGLE_LISTVIEW, toWx(_I("Show or hide the list\tCtrl+L")));
+    appendMethodEntries(*selection, model_->getCollectionMethods(), ID_CREATESELECTION);
+    selection->AppendSeparator();
+    selection->Append(ID_CREATESELECTION, toWx(_I("&Open selection screen")));
+    selection->AppendSeparator();
+    selection->Append(ID_OPEN_SELECTION, toWx(_I("&Open selection...")));
+    selection->Append(ID_SAVE_SELECTION, toWx(_I("Save se&lection...")));
+    menu->Append(ID_SELECTION_MENU, toWx(_I("&Selection")), selection);
+
+    menu->Append(ID_ACTION_MENU, toWx(_I("&Actions")), createActionsMenu());
+    menu->Enable(ID_ACTION_MENU, !description_.actions.empty());
     return menu;
+}
+
+void TableView::appendViewEntries(wxMenu& viewMenu) {
+    viewMenu.AppendCheckItem(ID_TOGGLE_LISTVIEW, toWx(_I("Toggle &Listview\tCtrl+L")));
+    viewMenu.Check(ID_TOGGLE_LISTVIEW, isListShown());
+    viewMenu.Append(ID_LISTVIEW_CUSTOMIZE, toWx(_I("&Customize listview\tF6")));
+    viewMenu.Append(ID_SORT_MENU, toWx(_I("S&ort")), createSortMenu());
+}
+
+void TableView::popUpActions() {
+    wxToolBar* tools = viewFrame_->getToolBar();
+    if (collection_->getState().isEditState() || description_.actions.empty()) {
+        tools->ToggleTool(ID_ACTIONS, false);
+        return;
+    }
+    // The tool stays pressed while its menu is open.
+    tools->ToggleTool(ID_ACTIONS, true);
+    std::unique_ptr<wxMenu> menu(createActionsMenu());
+    tools->PopupMenu(menu.get());
+    tools->ToggleTool(ID_ACTIONS, false);
+}
+
+// ---- the search dialogs ---------------------------------------------------------------
+
+void TableView::find(int id) {
+    if (collection_->getState().isEditState()) return;
+    if (!findDialog_) findDialog_ = new FindDialog(viewFrame_, *model_, model_->getFindMethods());
+    findDialog_->setInitialConditions(collection_->getConditions());
+    if (const model::SearchMethod* method = methodOfCommand(model_->getFindMethods(), id, ID_FINDRECORD))
+        findDialog_->setSearchMethod(*method);
+    if (findDialog_->ShowModal() == wxID_OK)
+        if (const auto chosen = findDialog_->getCurrentObjectId()) collection_->setCurrentNumberById(*chosen);
+    findDialog_->resetValueFields();
+}
+
+std::optional<std::string> TableView::askNewCollectionName() {
+    const std::string proposal = model_->proposeCollectionName();
+    for (;;) {
+        std::optional<std::string> name = askForString(this, _I("State collection name"), proposal);
+        if (!name) return std::nullopt;
+        switch (model_->checkCollectionName(*name)) {
+            case model::CollectionNameCheck::ok: return name;
+            case model::CollectionNameCheck::taken:
+                errormessage(this, _I("Collection name already exists"), _I("Error"));
+                break;
+            case model::CollectionNameCheck::invalid:
+                errormessage(this, _I("Invalid collection name, the name may not be empty nor contain a '?'"),
+                             _I("Error"));
+                break;
+        }
+    }
+}
+
+void TableView::newCollection(int id) {
+    if (collection_->getState().isEditState()) return;
+    if (!collectionDialog_) collectionDialog_ = new CollectionDialog(viewFrame_, *model_, model_->getCollectionMethods());
+    collectionDialog_->setInitialConditions({});
+    collectionDialog_->setConditionsInGui(collection_->getConditions());
+    if (const model::SearchMethod* method = methodOfCommand(model_->getCollectionMethods(), id, ID_COLLECTION))
+        collectionDialog_->setSearchMethod(*method);
+    if (collectionDialog_->ShowModal() != wxID_OK) {
+        collectionDialog_->resetValueFields();
+        return;
+    }
+    persistence::ConditionList conditions = collectionDialog_->getConditions();
+    if (conditions.empty() &&
+        questionmessage(this, _I("You created a collection without any conditons, are you sure you want to continue?"),
+                        _I("Warning")) != Button::Yes)
+        return;
+    if (const std::optional<std::string> name = askNewCollectionName()) {
+        model_->addInactiveCollection(*name, std::make_shared<model::InactiveCollection>(*model_, std::move(conditions)));
+        updateCollections();
+    }
+    collectionDialog_->resetValueFields();
+}
+
+void TableView::editCollection(int id) {
+    if (collection_->getState().isEditState()) return;
+    const std::string name = getCollectionName();
+    const std::shared_ptr<model::InactiveCollection> saved = model_->getInactiveCollectionByName(name);
+    if (name == "default" || !saved) return;
+    if (!collectionDialog_) collectionDialog_ = new CollectionDialog(viewFrame_, *model_, model_->getCollectionMethods());
+    collectionDialog_->setInitialConditions({});
+    collectionDialog_->setConditionsInGui(collection_->getConditions());
+    if (const model::SearchMethod* method = methodOfCommand(model_->getCollectionMethods(), id, ID_COLLECTION))
+        collectionDialog_->setSearchMethod(*method);
+    if (collectionDialog_->ShowModal() == wxID_OK) {
+        const persistence::ConditionList conditions = collectionDialog_->getConditions();
+        collection_->setConditions(conditions);
+        saved->setConditions(conditions);
+    }
+    collectionDialog_->resetValueFields();
+}
+
+void TableView::createSelection(int id) {
+    if (collection_->getState().isEditState()) return;
+    if (!selectionDialog_) selectionDialog_ = new SelectionDialog(viewFrame_, *model_, model_->getCollectionMethods());
+    selectionDialog_->setInitialConditions(collection_->getConditions());
+    if (const model::SearchMethod* method = methodOfCommand(model_->getCollectionMethods(), id, ID_CREATESELECTION))
+        selectionDialog_->setSearchMethod(*method);
+    if (selectionDialog_->ShowModal() == wxID_OK) {
+        if (const auto chosen = selectionDialog_->getCurrentObjectId()) {
+            collection_->setCurrentNumberById(*chosen);
+            std::vector<std::int64_t> selection = collection_->getSelection();
+            if (selectionCombineDialog(this, selection, selectionDialog_->getCollection().getIdList()) == Button::Ok)
+                collection_->setSelection(selection);
+        }
+    }
+    selectionDialog_->resetValueFields();
 }
 
 wxMenu* TableView::createSortMenu() {
@@ -234,15 +422,30 @@ void TableView::updateCommandStates() {
     if (sortMenu_) tickSortEntries(*sortMenu_, *collection_);
     const bool editing = collection_->getState().isEditState();
     const bool empty = collection_->isEmpty();
+    const bool actions = !description_.actions.empty();
+    const bool browse = !editing && !empty;
     const std::pair<int, bool> states[] = {
-        {ID_NEWRECORD, !editing},  {ID_EDITRECORD, !editing && !empty}, {ID_STORERECORD, editing},
-        {ID_ABORTRECORD, editing}, {ID_DELETERECORD, !editing && !empty}, {ID_RECORDPREV, !editing && !empty},
-        {ID_RECORDNEXT, !editing && !empty},
+        {ID_NEWRECORD, !editing},
+        {ID_EDITRECORD, browse},
+        {ID_STORERECORD, editing},
+        {ID_ABORTRECORD, editing},
+        {ID_DELETERECORD, browse},
+        {ID_FINDRECORD, browse},
+        {ID_COLLECTION, browse},
+        {ID_CREATESELECTION, browse},
+        {ID_ACTIONS, !editing && actions},
+        {ID_DELETE_SELECTION, browse && mainWindow_->isAllowed("MENU_DELETESELECTION")},
+        {ID_SEARCH_MENU, browse},
+        {ID_COLLECTION_MENU, browse},
+        {ID_SELECTION_MENU, browse},
+        {ID_ACTION_MENU, !editing && actions},
+        {ID_SORT_MENU, !editing},
+        {ID_LISTVIEW_CUSTOMIZE, !editing},
     };
     wxToolBar* tools = viewFrame_->getToolBar();
     wxMenuBar* bar = viewFrame_->getMenuBar();
     for (auto [id, on] : states) {
-        tools->EnableTool(id, on);
+        if (tools->FindById(id)) tools->EnableTool(id, on);
         if (bar && bar->FindItem(id)) bar->Enable(id, on);
     }
 }
@@ -441,7 +644,13 @@ void TableView::nextRecord() {
     if (!collection_->getState().isEditState()) collection_->next();
 }
 
-TableView::~TableView() { detachCollection(); }
+TableView::~TableView() {
+    // The dialogs follow collections of the model, which outlives the view.
+    delete findDialog_;
+    delete collectionDialog_;
+    delete selectionDialog_;
+    detachCollection();
+}
 
 void TableView::attachCollection() {
     refreshListener_ = collection_->addRefreshListener([this] {
@@ -491,6 +700,9 @@ void TableView::showList(bool shown) {
     } else if (!shown && splitter_->IsSplit()) {
         splitter_->Unsplit(list_);
     }
+    viewFrame_->getToolBar()->ToggleTool(ID_TOGGLE_LISTVIEW, shown);
+    if (wxMenuBar* bar = viewFrame_->getMenuBar(); bar && bar->FindItem(ID_TOGGLE_LISTVIEW))
+        bar->Check(ID_TOGGLE_LISTVIEW, shown);
 }
 
 std::string TableView::getName() const { return model_->getTable().getName(); }
@@ -556,11 +768,11 @@ wxMenu* TableView::getTreeviewPopupMenu() {
         menu->Append(ID_TREE_RENAME_SELECTION, toWx(_I("Rename")));
         menu->Append(ID_TREE_EDIT_COLLECTION, toWx(_I("Edit")));
         menu->AppendSeparator();
-        // Editing needs the collection dialog, which the search dialogs bring.
-        menu->Enable(ID_TREE_EDIT_COLLECTION, false);
     }
     menu->Append(ID_TREE_NEW_COLLECTION, toWx(_I("New collection")));
-    menu->Enable(ID_TREE_NEW_COLLECTION, false);
+    const bool editing = collection_->getState().isEditState();
+    menu->Enable(ID_TREE_NEW_COLLECTION, !editing);
+    if (menu->FindItem(ID_TREE_EDIT_COLLECTION)) menu->Enable(ID_TREE_EDIT_COLLECTION, !editing);
     return menu;
 }
 
@@ -640,7 +852,5 @@ bool TableView::deleteCollection(const std::string& name) {
     return true;
 }
 
-void TableView::editCollection() {}
-void TableView::newCollection() {}
 
 }  // namespace vexa::gui

@@ -17,6 +17,7 @@
 
 #include <wx/panel.h>
 
+#include "vexa/gui/commandids.h"
 #include "vexa/gui/operationscope.h"
 #include "vexa/gui/view.h"
 #include "vexa/gui/viewdescription.h"
@@ -27,13 +28,17 @@ class wxMenu;
 namespace vexa::model {
 class Collection;
 class Model;
+class SearchMethod;
 }  // namespace vexa::model
 
 namespace vexa::gui {
 
+class CollectionDialog;
+class FindDialog;
 class Frame;
 class FormView;
 class MainListView;
+class SelectionDialog;
 
 class TableView : public wxPanel, public View, public OperationScope {
 public:
@@ -107,11 +112,15 @@ public:
     // user when not.
     bool checkPermission(const std::string& privilege);
     // The Edit menu of this view, inserted after File in its view window's
-    // menu bar.
-    wxMenu* createEditMenu() const;
+    // menu bar: the record commands, then the Search, Collection, Selection
+    // and Actions submenus.
+    wxMenu* createEditMenu();
     // The Actions menu: one entry per action of the view description, each
-    // with a run-time identifier; nullptr when the table has no actions.
+    // with a run-time identifier (empty when the table has no actions).
     wxMenu* createActionsMenu();
+    // The entries the view adds to the View menu: the list commands and the
+    // sort submenu.
+    void appendViewEntries(wxMenu& viewMenu);
     // Runs action `index` of the description: its call text names an
     // operation of the card ("card.") or of the view ("view."); without a
     // target the view's operation of that name, else the card's.
@@ -127,8 +136,27 @@ public:
     // answers the new name, or none when nothing was renamed.
     std::optional<std::string> renameCollection(const std::string& name);
     bool deleteCollection(const std::string& name);
-    void editCollection();
-    void newCollection();
+
+    // ---- the search dialogs -------------------------------------------------------
+    // Each runs only outside an edit state. `id` is the command: the range
+    // base opens the dialog as it was left, base + 1 + i applies method i of
+    // the model's find (ID_FINDRECORD) or collection methods (ID_COLLECTION,
+    // ID_CREATESELECTION) first. The dialogs are made on first use and kept
+    // until the view goes; their value fields are cleared after each use.
+
+    // Finds a record within the shown collection and makes it current.
+    void find(int id = ID_FINDRECORD);
+    // A new saved collection from the collection dialog's conditions, under
+    // a name the user gives (asked again while it cannot be given).
+    void newCollection(int id = ID_COLLECTION);
+    // New conditions for the shown saved collection.
+    void editCollection(int id = ID_COLLECTION);
+    // Combines the selection dialog's result with the shown selection.
+    void createSelection(int id = ID_CREATESELECTION);
+    // The dialogs, or nullptr before their first use.
+    FindDialog* getFindDialog() const { return findDialog_; }
+    CollectionDialog* getCollectionDialog() const { return collectionDialog_; }
+    SelectionDialog* getSelectionDialog() const { return selectionDialog_; }
 
 private:
     // Takes the current record's lock, asking twice before stealing it.
@@ -140,6 +168,17 @@ private:
     void detachCollection();
     void scheduleCollectionInfo();
     void showCollectionInfo();
+    // Method i of `methods` for the command `id` of the range at `base`;
+    // nullptr for the base itself or an identifier outside the list.
+    static const model::SearchMethod* methodOfCommand(const std::vector<model::SearchMethod>& methods, int id,
+                                                      int base);
+    // The search methods as menu entries base + 1 + i (the default method
+    // only when it is the only one).
+    static void appendMethodEntries(wxMenu& menu, const std::vector<model::SearchMethod>& methods, int base);
+    // Asks for the name of a new saved collection until one can be given;
+    // none on Cancel.
+    std::optional<std::string> askNewCollectionName();
+    void popUpActions();
 
     ViewFrame* viewFrame_;
     Frame* mainWindow_;
@@ -156,6 +195,9 @@ private:
     bool infoScheduled_ = false;
     wxMenu* sortMenu_ = nullptr;  // owned by the view window's menu bar
     int firstActionId_ = 0;       // the actions' run-time identifiers follow
+    FindDialog* findDialog_ = nullptr;
+    CollectionDialog* collectionDialog_ = nullptr;
+    SelectionDialog* selectionDialog_ = nullptr;
 };
 
 }  // namespace vexa::gui
