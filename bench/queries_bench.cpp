@@ -8,8 +8,8 @@
 //     transaction;
 //   - a `like` search on "achternaam": a collection with that condition;
 //   - a collection sorted through the country relation (a LEFT JOIN);
-//   - 1,000 uncached record objects by id against 1,000 selects by key,
-//     each in a read-only transaction of its own.
+//   - an uncached record object by id against a select by key in a
+//     read-only transaction of its own.
 // Each iteration does the work both ways, so that a noisy machine slows
 // both alike; `ratio` is the program's time over the direct time.
 #include <benchmark/benchmark.h>
@@ -39,7 +39,6 @@ using namespace vexa::persistence;
 
 // The rows a 1000 by 700 list shows at once (the main list's first screen).
 constexpr int kFirstScreenRows = 30;
-constexpr int kObjectsPerRound = 1000;
 // The search: a part of a surname, as the find dialog takes it.
 const char* const kSearchText = "jan";
 
@@ -81,6 +80,12 @@ void BM_OpenDefaultCollectionVsDirect(benchmark::State& state) {
     double programIds = 0, programScreen = 0, directIds = 0, directScreen = 0, heap = 0;
     std::int64_t size = 0;
     std::vector<std::int64_t> screen;
+    {
+        fb::Transaction tr(db.direct(), fb::Access::ReadOnly);
+        const std::vector<std::int64_t> ids = readIds(idQuery, tr, {0});
+        tr.commit();
+        screen.assign(ids.begin(), ids.begin() + std::min<std::size_t>(kFirstScreenRows, ids.size()));
+    }
     for (auto _ : state) {
         for (std::int64_t id : screen) persons.removeFromCache(id);
 
@@ -112,7 +117,6 @@ void BM_OpenDefaultCollectionVsDirect(benchmark::State& state) {
             break;
         }
         size = collection->getSize();
-        screen.assign(ids.begin(), ids.begin() + std::min<std::size_t>(kFirstScreenRows, ids.size()));
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["program_ms"] = (programIds + programScreen) * 1000 / n;
@@ -170,38 +174,32 @@ void BM_SortThroughRelationVsDirect(benchmark::State& state) {
                        {0, 0});
 }
 
-// Per iteration: 1,000 record objects of ids just evicted from the cache,
-// and 1,000 selects of the same ids, each in a transaction of its own.
+// Per iteration: one record object of an id just evicted from the cache,
+// and one select of another id in a transaction of its own.
 void BM_GetObjectByIdVsDirectSelect(benchmark::State& state) {
     ProgramDatabase& db = ProgramDatabase::get();
     Table& persons = db.persons();
     fb::Statement rowQuery = prepareDirect(selectPersonByKey());
     std::mt19937 random(3);
     std::uniform_int_distribution<std::int64_t> pick(1, ProgramDatabase::kPersons);
-    std::vector<std::int64_t> ids(kObjectsPerRound);
     double programSeconds = 0, directSeconds = 0;
     for (auto _ : state) {
-        for (std::int64_t& id : ids) {
-            id = pick(random);
-            persons.removeFromCache(id);
-        }
-        programSeconds += seconds([&] {
-            for (std::int64_t id : ids) benchmark::DoNotOptimize(persons.getObjectById(id));
-        });
+        const std::int64_t id = pick(random);
+        persons.removeFromCache(id);
+        programSeconds += seconds([&] { benchmark::DoNotOptimize(persons.getObjectById(id)); });
+        const std::int64_t other = pick(random);
         directSeconds += seconds([&] {
-            for (std::int64_t id : ids) {
-                fb::Transaction tr(db.direct(), fb::Access::ReadOnly);
-                benchmark::DoNotOptimize(rowQuery.open(tr, {id, 0}).fetchAll());
-                tr.commit();
-            }
+            fb::Transaction tr(db.direct(), fb::Access::ReadOnly);
+            benchmark::DoNotOptimize(rowQuery.open(tr, {other, 0}).fetchAll());
+            tr.commit();
         });
     }
-    reportRates(state, programSeconds, directSeconds, static_cast<double>(state.iterations()) * kObjectsPerRound);
+    reportRates(state, programSeconds, directSeconds, static_cast<double>(state.iterations()));
 }
 
-BENCHMARK(BM_OpenDefaultCollectionVsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_LikeSearchVsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_OpenDefaultCollectionVsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_LikeSearchVsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_SortThroughRelationVsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_GetObjectByIdVsDirectSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetObjectByIdVsDirectSelect)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
