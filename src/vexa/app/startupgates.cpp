@@ -9,6 +9,7 @@
 #include <wx/image.h>
 
 #include "vexa/app/databasegates.h"
+#include "vexa/app/testscript.h"
 #include "vexa/app/startupsequence.h"
 #include "vexa/app/usergates.h"
 #include "vexa/app/userservices.h"
@@ -147,6 +148,7 @@ GateResult createMainWindow(StartupState& state) {
     frame->Show();
     debug("Main window open");
     if (wxTheApp) wxTheApp->SetTopWindow(frame);
+    startScriptIfAsked(*frame);
     return GateResult::GoOn;
 }
 

@@ -1,0 +1,114 @@
+// A copy of the real program in an installed tree of its own, started as a
+// user starts it, for the tests that run whole programs on a test database.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/testdatabase.h"
+#include "support/testenv.h"
+
+namespace tessivo::test {
+
+// An installed tree in a temporary directory: a copy of the program, the
+// built description files and data, and settings that name the test
+// database.
+class InstalledProgram {
+public:
+    explicit InstalledProgram(const TestDatabase& database) {
+        std::filesystem::create_directories(dir_.path() / "bin");
+        std::filesystem::create_directories(dir_.path() / "user-data" / "xml");
+        std::filesystem::create_directories(dir_.path() / "run");
+        std::filesystem::copy_file(TESSIVO_PROGRAM, program());
+        std::filesystem::create_directory_symlink(TESSIVO_BUILD_DIR "/bin/xml", dir_.path() / "bin" / "xml");
+        std::filesystem::create_directory_symlink(TESSIVO_BUILD_DIR "/data", dir_.path() / "data");
+        writeFile(dir_.path() / "user-data" / "xml" / "settings-data.xml",
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<settings>\n"
+                  "\t<data name=\"databaseserver\" value=\"" + database.server().host + "\" />\n"
+                  "\t<data name=\"databasenaam\" value=\"" + database.path() + "\" />\n"
+                  "\t<data name=\"databasepassword\" value=\"" + database.password() + "\" />\n"
+                  "\t<data name=\"minmizedtask\" value=\"False\" />\n</settings>\n");
+    }
+    ~InstalledProgram() {
+        for (pid_t pid : started_) {
+            if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // The root of the installed tree (its "bin", "user-data", "log").
+    const std::filesystem::path& directory() const { return dir_.path(); }
+    std::filesystem::path program() const { return dir_.path() / "bin" / "tessivo"; }
+    std::string log() const {
+        const std::filesystem::path file = dir_.path() / "log" / "debug.log";
+        return std::filesystem::exists(file) ? readFile(file) : std::string();
+    }
+    std::size_t count(const std::string& line) const {
+        const std::string text = log();
+        std::size_t n = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    }
+
+    // Starts a copy with `arguments` and the environment values `environment`
+    // besides the inherited ones.
+    pid_t start(const std::vector<std::string>& arguments = {},
+                const std::map<std::string, std::string>& environment = {}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TESSIVO_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
+            for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+            ::chdir((dir_.path() / "bin").c_str());
+            std::vector<std::string> words{program().string()};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        started_.push_back(pid);
+        return pid;
+    }
+
+    // Waits until `done` holds; false after `seconds`.
+    static bool waitFor(const std::function<bool()>& done, int seconds = 90) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+    // The exit status of a process that ended within `seconds`, else none.
+    static std::optional<int> exitStatus(pid_t pid, int seconds) {
+        std::optional<int> status;
+        waitFor(
+            [&] {
+                int raw = 0;
+                if (::waitpid(pid, &raw, WNOHANG) != pid) return false;
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                return true;
+            },
+            seconds);
+        return status;
+    }
+    static bool running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+private:
+    TempDir dir_;
+    std::vector<pid_t> started_;
+};
+
+}  // namespace tessivo::test
