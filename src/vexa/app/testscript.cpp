@@ -23,6 +23,9 @@
 #include "vexa/gui/tableview.h"
 #include "vexa/gui/wxtext.h"
 #include "vexa/model/collection.h"
+#include "vexa/persistence/database.h"
+#include "vexa/users/usermanagement.h"
+#include "vexa/users/usermanagementfile.h"
 
 namespace vexa::app {
 
@@ -126,6 +129,16 @@ void addStandardCommands() {
     });
     addScriptCommand("close", [](ScriptRunner& runner, const std::string&) {
         runner.frame().Close();
+        return true;
+    });
+    addScriptCommand("kick", [](ScriptRunner& runner, const std::string& computer) {
+        // A user management of its own that never logs in: it only kicks.
+        users::UserManagement users(runner.frame().getDatabase(), users::readUserManagementFile());
+        for (const persistence::SessionRow& session : users.getUsersWhoAreLoggedIn()) {
+            if (session.computerName != computer) continue;
+            users.kickUser(session.id);
+            runner.log("kicked session " + std::to_string(session.id) + " of " + computer);
+        }
         return true;
     });
 }

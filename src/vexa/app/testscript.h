@@ -21,6 +21,8 @@
 //   touch <path>             makes the file
 //   sleep <ms>
 //   close                    closes the main window as its close box does
+//   kick <computer>          ends every session of that computer, as the
+//                            user management dialog's Logout User does
 // Commands of later subsystems are added with addScriptCommand.
 #pragma once
 
