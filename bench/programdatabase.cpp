@@ -56,6 +56,17 @@ ProgramDatabase::ProgramDatabase() : generator_(std::make_unique<Generator>()) {
         [](pugi::xml_node n) { return n.type() == pugi::node_element; });
 
     location_ = createBenchDatabase("program");
+    try {
+        open();
+    } catch (...) {
+        // No destructor runs for a failed construction.
+        program_.reset();
+        dropBenchDatabase(location_);
+        throw;
+    }
+}
+
+void ProgramDatabase::open() {
     program_ = std::make_unique<Database>(databaseElement_, location_.host, location_.path, location_.password);
     program_->setWorkstation("bench", "PC-A");
     program_->initialize();

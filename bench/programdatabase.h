@@ -90,6 +90,8 @@ public:
 
 private:
     ProgramDatabase();
+    // Connects workstation A and the direct side and fills the database.
+    void open();
 
     BenchDatabase location_;
     pugi::xml_document schema_;
