@@ -43,10 +43,13 @@ void SearchDelayTimer::run() {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, std::chrono::milliseconds(kStepMs), [this] { return stopping_; })) {
         if (!wanted_.load()) continue;
-        if (countdown_.fetch_sub(kStepMs) - kStepMs > 0) continue;
-        // A request between the two loads restarts the countdown; the
-        // exchange then still finds the mark set and the update waits.
-        if (countdown_.load() > 0) continue;
+        // The count runs out at the wake-up after it reached zero, so the
+        // update comes 400 to 500 ms (a full delay or one step more) after
+        // the last request.
+        if (countdown_.load() > 0) {
+            countdown_.fetch_sub(kStepMs);
+            continue;
+        }
         bool expected = true;
         if (!wanted_.compare_exchange_strong(expected, false)) continue;
         try {
