@@ -19,10 +19,9 @@
 #include <string>
 
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 
 #include "programdatabase.h"
+#include "toolkit.h"
 #include "vexa/gui/mainlistview.h"
 #include "vexa/model/collection.h"
 #include "vexa/persistence/table.h"
@@ -42,34 +41,6 @@ protected:
     wxString OnGetItemText(long item, long column) const override {
         ++cells;
         return MainListView::OnGetItemText(item, column);
-    }
-};
-
-// The toolkit and a frame for the lists, made on first use.
-struct Toolkit {
-    bool started = false;
-    wxFrame* frame = nullptr;
-
-    Toolkit() {
-        int argc = 1;
-        char name[] = "tessivo_bench";
-        char* argv[] = {name, nullptr};
-        // A plain GUI application object: without one the toolkit starts
-        // as a console program that cannot make windows.
-        wxApp::SetInstance(new wxApp);
-        started = wxEntryStart(argc, argv);
-        if (!started) return;
-        frame = new wxFrame(nullptr, wxID_ANY, "lists", wxDefaultPosition, wxSize(1000, 700));
-        frame->Show();
-        wxTheApp->Yield(true);
-    }
-    ~Toolkit() {
-        if (started) delete frame;
-    }
-
-    static Toolkit& get() {
-        static Toolkit toolkit;
-        return toolkit;
     }
 };
 
