@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "database_fixture.h"
+#include "support/atonce.h"
 
 namespace {
 
@@ -33,19 +34,7 @@ protected:
     // its own thread, and rethrows the first failure.
     template <class Work>
     void race(Work work) {
-        std::exception_ptr failure[2];
-        auto run = [&](int which) {
-            try {
-                work(which == 0 ? *a : *b, which);
-            } catch (...) {
-                failure[which] = std::current_exception();
-            }
-        };
-        std::thread first(run, 0), second(run, 1);
-        first.join();
-        second.join();
-        for (auto& f : failure)
-            if (f) std::rethrow_exception(f);
+        tessivo::test::runAtOnce([&](int which) { work(which == 0 ? *a : *b, which); });
     }
 
     Database* a = nullptr;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "database_fixture.h"
+#include "support/atonce.h"
 #include "vexa/core/errors.h"
 
 namespace {
@@ -185,25 +186,13 @@ TEST_F(Privileges, TwoWorkstationsAddingAtOnceGetDifferentIds) {
     constexpr int perWorkstation = 25;
     Database* both[2] = {db, &open(kSchema)};
     std::vector<std::int64_t> ids[2];
-    std::exception_ptr failure[2];
-    std::barrier start(2);
-    auto run = [&](int which) {
-        try {
-            start.arrive_and_wait();
-            for (int i = 0; i < perWorkstation; ++i) {
-                ids[which].push_back(both[which]->addPriviGroup("g", "", 0));
-                // The same rule from both: still stored once.
-                both[which]->ensurePriviRule(kTableNewRecord, {{"tablename", "t" + std::to_string(i)}});
-            }
-        } catch (...) {
-            failure[which] = std::current_exception();
+    tessivo::test::runAtOnce([&](int which) {
+        for (int i = 0; i < perWorkstation; ++i) {
+            ids[which].push_back(both[which]->addPriviGroup("g", "", 0));
+            // The same rule from both: still stored once.
+            both[which]->ensurePriviRule(kTableNewRecord, {{"tablename", "t" + std::to_string(i)}});
         }
-    };
-    std::thread first(run, 0), second(run, 1);
-    first.join();
-    second.join();
-    for (auto& f : failure)
-        if (f) std::rethrow_exception(f);
+    });
     std::vector<std::int64_t> all = ids[0];
     all.insert(all.end(), ids[1].begin(), ids[1].end());
     std::sort(all.begin(), all.end());

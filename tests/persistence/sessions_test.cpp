@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "database_fixture.h"
+#include "support/atonce.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/passwordhash.h"
 
@@ -74,21 +75,9 @@ TEST_F(Sessions, WorkstationsLoggingInAtOnceGetDifferentIds) {
     constexpr int perWorkstation = 40;
     Database* both[2] = {db, &open(kSchema)};
     std::vector<std::int64_t> ids[2];
-    std::exception_ptr failure[2];
-    std::barrier start(2);
-    auto run = [&](int which) {
-        try {
-            start.arrive_and_wait();
-            for (int i = 0; i < perWorkstation; ++i) ids[which].push_back(*login("Gast", "", both[which]));
-        } catch (...) {
-            failure[which] = std::current_exception();
-        }
-    };
-    std::thread first(run, 0), second(run, 1);
-    first.join();
-    second.join();
-    for (auto& f : failure)
-        if (f) std::rethrow_exception(f);
+    tessivo::test::runAtOnce([&](int which) {
+        for (int i = 0; i < perWorkstation; ++i) ids[which].push_back(*login("Gast", "", both[which]));
+    });
     std::vector<std::int64_t> all = ids[0];
     all.insert(all.end(), ids[1].begin(), ids[1].end());
     std::sort(all.begin(), all.end());
