@@ -1,8 +1,5 @@
 #include "vexa/gui/frame.h"
 
-#include "vexa/gui/fields/relationfield.h"
-#include "vexa/gui/findrecordchooser.h"
-
 #include <filesystem>
 #include <mutex>
 
@@ -28,6 +25,8 @@
 #include "vexa/core/xmlfile.h"
 #include "vexa/gui/busydialog.h"
 #include "vexa/gui/commandids.h"
+#include "vexa/gui/fields/relationfield.h"
+#include "vexa/gui/findrecordchooser.h"
 #include "vexa/gui/gaugedialog.h"
 #include "vexa/gui/icons.h"
 #include "vexa/gui/messagebox.h"

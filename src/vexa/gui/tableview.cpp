@@ -3,47 +3,43 @@
 #include <algorithm>
 #include <cctype>
 
-#include <wx/menu.h>
-#include <wx/sizer.h>
-#include <wx/splitter.h>
-
-#include "vexa/core/errors.h"
-#include "vexa/core/globals.h"
-#include "vexa/core/logger.h"
-#include "vexa/gui/cardfactory.h"
-#include "vexa/gui/formview.h"
-#include "vexa/gui/mainlistview.h"
-#include "vexa/gui/sortmenu.h"
-#include "vexa/gui/fields/fieldctrl.h"
-#include "vexa/gui/icons.h"
-#include "vexa/persistence/dbobject.h"
-
 #include <wx/accel.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
 #include <wx/toolbar.h>
 
+#include "vexa/core/errors.h"
+#include "vexa/core/globals.h"
+#include "vexa/core/help.h"
+#include "vexa/core/logger.h"
+#include "vexa/core/settings.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/busydialog.h"
+#include "vexa/gui/cardfactory.h"
 #include "vexa/gui/collectiondialog.h"
-#include "vexa/gui/finddialog.h"
-#include "vexa/gui/selectioncombine.h"
-#include "vexa/gui/selectiondialog.h"
-#include "vexa/core/help.h"
-#include "vexa/core/settings.h"
-#include "vexa/model/inactivecollection.h"
 #include "vexa/gui/commandids.h"
+#include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/gui/finddialog.h"
 #include "vexa/gui/formview.h"
 #include "vexa/gui/frame.h"
+#include "vexa/gui/icons.h"
+#include "vexa/gui/mainlistview.h"
 #include "vexa/gui/messagebox.h"
 #include "vexa/gui/prompts.h"
+#include "vexa/gui/selectioncombine.h"
+#include "vexa/gui/selectiondialog.h"
+#include "vexa/gui/sortmenu.h"
 #include "vexa/gui/viewframe.h"
 #include "vexa/gui/viewurl.h"
 #include "vexa/gui/wxtext.h"
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
+#include "vexa/model/inactivecollection.h"
 #include "vexa/model/model.h"
+#include "vexa/persistence/dbobject.h"
 #include "vexa/persistence/table.h"
 
 namespace vexa::gui {
