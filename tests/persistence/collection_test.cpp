@@ -132,6 +132,13 @@ TEST_F(CollectionTest, OwnRecordsEnterAtTheFrontOfEveryCollectionThatTheyMeet) {
     all->setSort("achternaam", true);
     EXPECT_EQ(all->getIdList(), (Ids{ids[0], ids[1], ids[2], big}));
     EXPECT_EQ(all->getCurrentId(), ids[1]);
+
+    // Collections with the same conditions take a record alike.
+    auto fewToo = here.collection(aantalBelow(3));
+    const std::int64_t small = here.addPerson("Y", 1);
+    EXPECT_EQ(few->getIdList(), (Ids{small, ids[0], ids[1]}));
+    EXPECT_EQ(fewToo->getIdList(), few->getIdList());
+    EXPECT_EQ(all->getIdList().front(), small);
 }
 
 TEST_F(CollectionTest, OwnChangesMoveRecordsInAndOutOfTheListAndTheSelection) {

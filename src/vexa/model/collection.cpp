@@ -353,14 +353,15 @@ bool Collection::heldByModel() const { return model_->holds(*this) && table_->ge
 
 // ---- changes ---------------------------------------------------------------------
 
-void Collection::onAddObject(std::int64_t id) {
+void Collection::onAddObject(std::int64_t id) { onAddObject(id, table_->checkObjectWithConditions(id, conditions_)); }
+
+void Collection::onAddObject(std::int64_t id, bool meets) {
     if (contains(id)) {
         // Already here (told twice): only what it now is counts.
-        updateWith(id, table_->checkObjectWithConditions(id, conditions_));
+        updateWith(id, meets);
         return;
     }
-    if (!table_->checkObjectWithConditions(id, conditions_)) return;
-    addMeeting(id);
+    if (meets) addMeeting(id);
 }
 
 void Collection::addMeeting(std::int64_t id) {
@@ -375,6 +376,8 @@ void Collection::addMeeting(std::int64_t id) {
 }
 
 void Collection::onUpdateObject(std::int64_t id) { updateWith(id, table_->checkObjectWithConditions(id, conditions_)); }
+
+void Collection::onUpdateObject(std::int64_t id, bool meets) { updateWith(id, meets); }
 
 void Collection::updateWith(std::int64_t id, bool meets) {
     if (contains(id) && !meets) {

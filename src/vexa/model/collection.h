@@ -183,9 +183,14 @@ public:
     // goes to the front of the list (becoming current if the list was empty)
     // and refresh fires; otherwise nothing happens at all.
     void onAddObject(std::int64_t id);
+    // The same when it is known already whether the record meets the
+    // collection's conditions (the model tests each list of conditions once
+    // for all its collections).
+    void onAddObject(std::int64_t id, bool meets);
     // A record this workstation changed: it enters or leaves the list as it
     // now meets the conditions or not; fires refresh.
     void onUpdateObject(std::int64_t id);
+    void onUpdateObject(std::int64_t id, bool meets);
     // A record this workstation removed: it leaves the list and the
     // selection; fires refresh.
     void onRemoveObject(std::int64_t id);

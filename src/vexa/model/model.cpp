@@ -235,12 +235,38 @@ void Model::toEveryCollection(const Step& step) {
     }
 }
 
+namespace {
+
+// Whether a record meets lists of conditions, asking the table once per
+// distinct list: most of a model's collections (the idle system ones) have
+// the same conditions, often none.
+class MeetsMemo {
+public:
+    MeetsMemo(const persistence::Table& table, std::int64_t id) : table_(table), id_(id) {}
+    bool meets(const persistence::ConditionList& conditions) {
+        for (const auto& [known, answer] : answers_)
+            if (persistence::sameConditions(known, conditions)) return answer;
+        const bool answer = table_.checkObjectWithConditions(id_, conditions);
+        answers_.emplace_back(conditions, answer);
+        return answer;
+    }
+
+private:
+    const persistence::Table& table_;
+    std::int64_t id_;
+    std::vector<std::pair<persistence::ConditionList, bool>> answers_;
+};
+
+}  // namespace
+
 void Model::onAddObject(std::int64_t id) {
-    toEveryCollection([id](Collection& c) { c.onAddObject(id); });
+    MeetsMemo memo(*table_, id);
+    toEveryCollection([id, &memo](Collection& c) { c.onAddObject(id, memo.meets(c.getConditions())); });
 }
 
 void Model::onUpdateObject(std::int64_t id) {
-    toEveryCollection([id](Collection& c) { c.onUpdateObject(id); });
+    MeetsMemo memo(*table_, id);
+    toEveryCollection([id, &memo](Collection& c) { c.onUpdateObject(id, memo.meets(c.getConditions())); });
 }
 
 void Model::onRemoveObject(std::int64_t id) {
