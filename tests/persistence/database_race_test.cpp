@@ -1,6 +1,7 @@
 // Two workstations (two Database objects on one database, each on its own
 // thread) that add records and take locks at the same moment: ids are never
-// handed out twice and a free lock goes to exactly one of them.
+// handed out twice and a free lock goes to exactly one of them. Two that
+// start at the same moment both start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +101,24 @@ TEST_F(TwoWorkstations, AFreeLockGoesToExactlyOne) {
         EXPECT_EQ(loser.holder, holder) << "record " << i + 1;
         EXPECT_TRUE(holder.starts_with(ofA.acquired ? "alice on PC1" : "bob on PC2")) << holder;
         EXPECT_EQ((ofA.acquired ? ofA : ofB).holder, "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class StartingTogether : public tessivo::test::DatabaseTest {};
+
+// Two workstations starting at the same moment, on a fresh database and
+// again on the one they made: both start, whoever makes what.
+TEST_F(StartingTogether, BothWorkstationsStartOnAFreshAndOnAnExistingDatabase) {
+    for (const char* round : {"fresh", "existing"}) {
+        SCOPED_TRACE(round);
+        Database* both[2] = {&open(kSchema), &open(kSchema)};
+        EXPECT_NO_THROW(tessivo::test::runAtOnce([&](int which) { both[which]->initialize(); }));
+        EXPECT_NO_THROW(both[0]->addRecord("Item", {{"naam", Bytes{std::string("x")}}}));
+        closeAll();
     }
 }
 

@@ -43,10 +43,8 @@ TEST_F(TwoPrograms, AStoreReachesTheOtherListAndAnEditLocksTheOtherOut) {
                                                   {"USERNAME", user},
                                                   {"COMPUTERNAME", computer}};
     };
-    // One after the other: the first start on a fresh database makes its
-    // tables.
+    // Both at once, on a fresh database: both make its tables.
     const pid_t a = anna.start({"-nocheckrunning"}, environment(anna, "anna", "PC-A"));
-    ASSERT_TRUE(InstalledProgram::waitFor([&] { return anna.count("Main window open") == 1; })) << anna.log();
     const pid_t b = bob.start({"-nocheckrunning"}, environment(bob, "bob", "PC-B"));
 
     ASSERT_TRUE(InstalledProgram::waitFor([&] { return anna.count("script: end") == 1; }, 120))

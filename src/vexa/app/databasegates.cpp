@@ -66,8 +66,7 @@ GateResult connectToDatabase(StartupState& state, const DatabaseGateHooks& hooks
 }
 
 GateResult ensureSystemTables(StartupState& state) {
-    state.database->_ensureDomainsExist();
-    state.database->_ensureSystemTablesExist();
+    state.database->ensureSystemTables();
     return GateResult::GoOn;
 }
 

@@ -143,6 +143,9 @@ public:
 
     // ---- schema -----------------------------------------------------------
 
+    // The domains and the system tables, made again when another workstation
+    // made some of them at the same moment (see initialize).
+    void ensureSystemTables();
     // Creates the domains STRING, TEXT and MEMO that are missing.
     void _ensureDomainsExist();
     // Creates the system tables that are missing (with the session trigger)
@@ -154,6 +157,9 @@ public:
     // re-creates the triggers and starts the change listener. Throws
     // DescriptionError for a faulty description (before anything changes)
     // and InvalidTableError "types changed: %s" for a changed column type.
+    // Workstations that start at the same moment change the same objects:
+    // a change of structure refused for that is tried again, after a short
+    // pause, until the one that was first has finished.
     void initialize();
     // Creates the table when missing, alters it when its stored columns
     // differ from the described ones, and answers its new Table (not yet
@@ -477,6 +483,9 @@ private:
     // referees.
     void registerTables(std::vector<std::unique_ptr<Table>> tables);
     void recreateTrigger(const std::string& table, const std::string& code);
+    // The part of initialize that changes the structure: system tables,
+    // version, described tables, indexes, codes and triggers.
+    void synchroniseStructure(const std::vector<TableDescription>& descriptions);
     // Puts a table that an alteration dropped back from its copy; false
     // when there is nothing to restore.
     bool restoreInterruptedUpdate(const TableDescription& table);

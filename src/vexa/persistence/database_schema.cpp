@@ -9,8 +9,11 @@
 // database are checked the same way before they are used.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <random>
 #include <set>
+#include <thread>
 
 #include <openssl/evp.h>
 
@@ -481,8 +484,45 @@ std::string Database::triggerStatement(const std::string& table, const std::stri
 }
 
 void Database::recreateTrigger(const std::string& table, const std::string& code) {
-    executeIgnoringFailure("DROP TRIGGER " + table + "_ai");
-    executeAndCommit(triggerStatement(table, code));
+    // In one statement: other workstations' changes are never left without
+    // their trigger, as between a drop and a create.
+    std::string sql = triggerStatement(table, code);
+    sql.replace(0, std::string("CREATE TRIGGER").size(), "CREATE OR ALTER TRIGGER");
+    executeAndCommit(sql);
+}
+
+namespace {
+
+constexpr int kStructureAttempts = 10;
+
+// Runs `step` again while it fails because another workstation changes the
+// database structure at the same moment (objects made twice, system tables
+// held); each time after a random pause, so that two starts fall apart.
+template <class Step>
+void retryWhileStructureChanges(const char* what, Step step) {
+    std::minstd_rand random(std::random_device{}());
+    for (int attempt = 1;; ++attempt) {
+        try {
+            step();
+            return;
+        } catch (const fb::Error& e) {
+            const bool othersAtWork = e.isMetadataUpdateFailure() || e.isLockConflict() || e.isUniqueViolation();
+            if (!othersAtWork || attempt == kStructureAttempts) throw;
+            debug(format("%s: the database structure is being changed elsewhere, trying again (%i)", what, attempt),
+                  e.what());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 500));
+        }
+    }
+}
+
+}  // namespace
+
+void Database::ensureSystemTables() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    retryWhileStructureChanges("system tables", [this] {
+        _ensureDomainsExist();
+        _ensureSystemTablesExist();
+    });
 }
 
 // ---- initialisation and the registry -----------------------------------------
@@ -492,6 +532,11 @@ void Database::initialize() {
     // The whole description is checked before anything changes.
     const std::vector<TableDescription> descriptions = readSchemaDescription(description_.first_child());
 
+    retryWhileStructureChanges("initialize", [&] { synchroniseStructure(descriptions); });
+    startChangeListener();
+}
+
+void Database::synchroniseStructure(const std::vector<TableDescription>& descriptions) {
     // The system tables first, so that a fresh database keeps the version too.
     _ensureDomainsExist();
     _ensureSystemTablesExist();
@@ -520,8 +565,6 @@ void Database::initialize() {
     // description, whatever the last workstation to start had.
     dropPreparedStatements();
     for (Table* t : getTables()) recreateTrigger(t->getName(), nameToCode_.at(t->getName()));
-
-    startChangeListener();
 }
 
 void Database::registerTables(std::vector<std::unique_ptr<Table>> tables) {

@@ -24,6 +24,8 @@ bool Error::isUniqueViolation() const {
     return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup);
 }
 
+bool Error::isMetadataUpdateFailure() const { return hasCode(isc_no_meta_update); }
+
 bool Error::isForeignKeyViolation() const { return hasCode(isc_foreign_key); }
 
 bool Error::isLoginFailure() const { return hasCode(isc_login); }

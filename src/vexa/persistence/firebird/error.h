@@ -34,6 +34,9 @@ public:
     bool isLockConflict() const;
     // A primary key or unique constraint or index refused a duplicate.
     bool isUniqueViolation() const;
+    // A change of the database structure (CREATE, ALTER, DROP) failed, as it
+    // does when another connection changes the same objects at that moment.
+    bool isMetadataUpdateFailure() const;
     // A foreign key refused the row.
     bool isForeignKeyViolation() const;
     // The account or password was refused.
