@@ -17,6 +17,7 @@
 #include "gui/guitest.h"
 #include "support/testdatabase.h"
 #include "support/testenv.h"
+#include "support/testworkstation.h"
 #include "vexa/core/paths.h"
 #include "vexa/gui/dialogseam.h"
 #include "vexa/gui/formviewxml.h"
@@ -49,23 +50,8 @@ protected:
         DatabaseSuite::SetUp();
         if (HasFatalFailure()) return;
         vexa::setActiveLanguage(vexa::Language::English);
-        ASSERT_TRUE(schema_.load_string(kCardSchema));
-        database_ = std::make_unique<vexa::persistence::Database>(schema_.document_element().first_child(),
-                                                                  db().server().host, db().path(), db().password());
-        database_->initialize();
-        for (const char* name : {"Functie", "Persoon"}) {
-            vexa::persistence::Table& table = database_->getTableByName(name);
-            for (std::int64_t id : table.getIdList()) table.removeObjectById(id);
-        }
-        for (const char* name : {"Persoon", "Functie"}) {
-            vexa::persistence::Table& table = database_->getTableByName(name);
-            auto model = std::make_unique<vexa::model::Model>(table);
-            for (const char* collection : {"default", "dialog-temp"}) {
-                model->addCollection(collection, std::make_shared<vexa::model::Collection>(*model));
-                model->markAsSystemCollection(collection);
-            }
-            models_[name] = std::move(model);
-        }
+        here_ = std::make_unique<TestWorkstation>(db(), kCardSchema, std::vector<std::string>{"default", "dialog-temp"});
+        here_->empty({"Functie", "Persoon"});
         window_ = new wxFrame(nullptr, wxID_ANY, "cards", wxDefaultPosition, wxSize(900, 700));
         window_->Show();
         seam_ = std::make_unique<vexa::gui::ScopedDialogSeam>(answers_);
@@ -74,14 +60,13 @@ protected:
         if (window_) window_->Destroy();
         wxTheApp->ProcessIdle();
         seam_.reset();
-        models_.clear();
-        database_.reset();
+        here_.reset();
     }
 
-    vexa::persistence::Table& table(const std::string& name) { return database_->getTableByName(name); }
-    vexa::model::Model& model(const std::string& name) { return *models_.at(name); }
+    vexa::persistence::Table& table(const std::string& name) { return here_->table(name); }
+    vexa::model::Model& model(const std::string& name) { return here_->model(name); }
     std::shared_ptr<vexa::model::Collection> collection(const std::string& name, const char* which = "default") {
-        return models_.at(name)->getCollectionByName(which);
+        return model(name).getCollectionByName(which);
     }
     std::int64_t addPerson(const std::string& name, const std::string& plaats = "Ede", const std::string& status = "actief") {
         return table("Persoon")
@@ -111,9 +96,7 @@ protected:
         tessivo::test::writeFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<settings>" + entries + "</settings>\n");
     }
 
-    pugi::xml_document schema_;
-    std::unique_ptr<vexa::persistence::Database> database_;
-    std::map<std::string, std::unique_ptr<vexa::model::Model>> models_;
+    std::unique_ptr<TestWorkstation> here_;
     std::vector<std::unique_ptr<pugi::xml_document>> documents_;
     wxFrame* window_ = nullptr;
     vexa::gui::ScriptedDialogSeam answers_;

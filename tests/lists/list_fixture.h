@@ -18,6 +18,7 @@
 
 #include "gui/guitest.h"
 #include "support/testdatabase.h"
+#include "support/testworkstation.h"
 #include "vexa/core/value.h"
 #include "vexa/gui/dialogseam.h"
 #include "vexa/model/collection.h"
@@ -61,22 +62,9 @@ protected:
         DatabaseSuite::SetUp();
         if (HasFatalFailure()) return;
         vexa::setActiveLanguage(vexa::Language::English);
-        ASSERT_TRUE(schema_.load_string(kListSchema));
-        database_ = std::make_unique<vexa::persistence::Database>(schema_.document_element().first_child(),
-                                                                  db().server().host, db().path(), db().password());
-        database_->setWorkstation("alice", "PC1");
-        database_->initialize();
-        for (const char* name : {"Land", "Persoon", "Functie", "Groot"}) {
-            vexa::persistence::Table& table = database_->getTableByName(name);
-            auto model = std::make_unique<vexa::model::Model>(table);
-            model->addCollection("default", std::make_shared<vexa::model::Collection>(*model));
-            model->markAsSystemCollection("default");
-            models_[name] = std::move(model);
-        }
-        for (const char* name : {"Functie", "Persoon", "Land"}) {
-            vexa::persistence::Table& table = database_->getTableByName(name);
-            for (std::int64_t id : table.getIdList()) table.removeObjectById(id);
-        }
+        here_ = std::make_unique<TestWorkstation>(db(), kListSchema, std::vector<std::string>{"default"},
+                                                  std::make_pair(std::string("alice"), std::string("PC1")));
+        here_->empty({"Functie", "Persoon", "Land"});
         seam_ = std::make_unique<vexa::gui::ScopedDialogSeam>(answers_);
         frame_ = new wxFrame(nullptr, wxID_ANY, "lists", wxDefaultPosition, wxSize(800, 600));
         frame_->Show();
@@ -90,12 +78,11 @@ protected:
             wxTheApp->ProcessIdle();
         }
         seam_.reset();
-        models_.clear();
-        database_.reset();
+        here_.reset();
     }
 
-    vexa::persistence::Table& table(const std::string& name) { return database_->getTableByName(name); }
-    vexa::model::Model& model(const std::string& name) { return *models_.at(name); }
+    vexa::persistence::Table& table(const std::string& name) { return here_->table(name); }
+    vexa::model::Model& model(const std::string& name) { return here_->model(name); }
 
     // A collection of `tableName` held by its model under a fresh name.
     std::shared_ptr<vexa::model::Collection> collection(const std::string& tableName,
@@ -152,9 +139,7 @@ protected:
         grootFilled_ = true;
     }
 
-    pugi::xml_document schema_;
-    std::unique_ptr<vexa::persistence::Database> database_;
-    std::map<std::string, std::unique_ptr<vexa::model::Model>> models_;
+    std::unique_ptr<TestWorkstation> here_;
     vexa::gui::ScriptedDialogSeam answers_;
     std::unique_ptr<vexa::gui::ScopedDialogSeam> seam_;
     wxFrame* frame_ = nullptr;

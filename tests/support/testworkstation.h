@@ -1,0 +1,70 @@
+// A workstation for the tests of windows on a real database: a Database on
+// a test database with a schema of the test's own, initialised, and a model
+// per table holding the system collections the test asks for (each over the
+// whole table), as the main window makes them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "support/testdatabase.h"
+#include "vexa/model/collection.h"
+#include "vexa/model/model.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/table.h"
+
+namespace tessivo::test {
+
+class TestWorkstation {
+public:
+    // `schema` is a whole description ("<vexa><database>...</database></vexa>");
+    // `user` and `computer`, when given, name the workstation before it
+    // starts. Every table gets a model with `collections`.
+    TestWorkstation(const TestDatabase& db, const char* schema, const std::vector<std::string>& collections,
+                    std::optional<std::pair<std::string, std::string>> userAndComputer = std::nullopt) {
+        if (!schema_.load_string(schema)) throw std::runtime_error("the test schema is not XML");
+        database_ = std::make_unique<vexa::persistence::Database>(schema_.document_element().first_child(),
+                                                                  db.server().host, db.path(), db.password());
+        if (userAndComputer) database_->setWorkstation(userAndComputer->first, userAndComputer->second);
+        database_->initialize();
+        for (vexa::persistence::Table* table : database_->getTables()) {
+            auto model = std::make_unique<vexa::model::Model>(*table);
+            for (const std::string& name : collections) {
+                model->addCollection(name, std::make_shared<vexa::model::Collection>(*model));
+                model->markAsSystemCollection(name);
+            }
+            models_[table->getName()] = std::move(model);
+        }
+    }
+    TestWorkstation(const TestWorkstation&) = delete;
+    TestWorkstation& operator=(const TestWorkstation&) = delete;
+
+    // Removes every record of `tables`, in the order given (referring tables
+    // first).
+    void empty(const std::vector<std::string>& tables) {
+        for (const std::string& name : tables) {
+            vexa::persistence::Table& t = table(name);
+            for (std::int64_t id : t.getIdList()) t.removeObjectById(id);
+        }
+    }
+
+    vexa::persistence::Database& database() { return *database_; }
+    vexa::persistence::Table& table(const std::string& name) { return database_->getTableByName(name); }
+    vexa::model::Model& model(const std::string& name) { return *models_.at(name); }
+
+private:
+    pugi::xml_document schema_;
+    std::unique_ptr<vexa::persistence::Database> database_;
+    // Declared after the database: the models go first.
+    std::map<std::string, std::unique_ptr<vexa::model::Model>> models_;
+};
+
+}  // namespace tessivo::test
