@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 
 #include <wx/button.h>
 
 #include "field_fixture.h"
+#include "support/tablenamequeue.h"
 #include "vexa/gui/fields/referencefield.h"
 #include "vexa/gui/fields/relationfield.h"
 
@@ -21,30 +19,8 @@ using namespace vexa::gui;
 using vexa::Value;
 using tessivo::test::FieldDatabaseTest;
 using tessivo::test::FieldWorkstation;
+using tessivo::test::TableNameQueue;
 namespace db = vexa::persistence;
-
-// The table names a workstation's change listener hears, queued for the
-// test thread as a main window queues them for its own.
-class TableNameQueue {
-public:
-    void push(const std::string& table) {
-        std::lock_guard lock(mutex_);
-        names_.push_back(table);
-        changed_.notify_all();
-    }
-    std::string pop(std::chrono::seconds timeout = std::chrono::seconds(10)) {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, timeout, [&] { return !names_.empty(); })) return {};
-        std::string name = names_.front();
-        names_.pop_front();
-        return name;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::string> names_;
-};
 
 class RelationFieldTest : public FieldDatabaseTest {
 protected:

@@ -4,6 +4,8 @@
 // the writes that commit the batch first, and a batch that is lost.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -54,10 +56,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure()) return;
-        a = &openInitialized(kSchema);
-        b = &openInitialized(kSchema);
-        a->setWorkstation("alice", "PC1");
-        b->setWorkstation("bob", "PC2");
+        std::tie(a, b) = openTwoWorkstations(kSchema);
     }
     Database* a = nullptr;
     Database* b = nullptr;

@@ -5,41 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 
 #include "collection_fixture.h"
+#include "support/tablenamequeue.h"
 
 namespace {
 
 using namespace vexa::persistence;
 using tessivo::test::CollectionTest;
 using tessivo::test::Ids;
-
-// What a main window does with the listener's table names: queue them for
-// its own thread.
-class TableNameQueue {
-public:
-    void push(const std::string& table) {
-        std::lock_guard lock(mutex_);
-        names_.push_back(table);
-        changed_.notify_all();
-    }
-    // The next table name, or empty after `timeout`.
-    std::string pop(std::chrono::seconds timeout = std::chrono::seconds(10)) {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, timeout, [&] { return !names_.empty(); })) return {};
-        std::string name = names_.front();
-        names_.pop_front();
-        return name;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::string> names_;
-};
+using tessivo::test::TableNameQueue;
 
 class CollectionsThroughEvents : public CollectionTest {
 protected:

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -78,6 +79,16 @@ protected:
         vexa::persistence::Database& db = open(xml);
         db.initialize();
         return db;
+    }
+    // Two workstations on the test database, "alice" on PC1 and "bob" on
+    // PC2, both started before either works (each start replaces the
+    // triggers).
+    std::pair<vexa::persistence::Database*, vexa::persistence::Database*> openTwoWorkstations(const std::string& xml) {
+        vexa::persistence::Database& a = openInitialized(xml);
+        vexa::persistence::Database& b = openInitialized(xml);
+        a.setWorkstation("alice", "PC1");
+        b.setWorkstation("bob", "PC2");
+        return {&a, &b};
     }
     // Closes every Database opened so far (tables they used are free again).
     void closeAll() { opened_.clear(); }

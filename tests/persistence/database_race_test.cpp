@@ -4,6 +4,8 @@
 // start at the same moment both start.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <barrier>
 #include <thread>
@@ -25,10 +27,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure()) return;
-        a = &openInitialized(kSchema);
-        b = &openInitialized(kSchema);
-        a->setWorkstation("alice", "PC1");
-        b->setWorkstation("bob", "PC2");
+        std::tie(a, b) = openTwoWorkstations(kSchema);
     }
 
     // Runs `work(workstation, index)` on both workstations at once, each on

@@ -4,6 +4,8 @@
 // relations, column paths and external names, and reverse-delete mode.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "database_fixture.h"
 #include "vexa/core/errors.h"
 #include "vexa/persistence/table.h"
@@ -67,12 +69,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure()) return;
-        // Both workstations start before either works: the start re-creates
-        // the triggers.
-        a = &openInitialized(kSchema);
-        b = &openInitialized(kSchema);
-        a->setWorkstation("alice", "PC1");
-        b->setWorkstation("bob", "PC2");
+        std::tie(a, b) = openTwoWorkstations(kSchema);
     }
     // The second workstation on the same database.
     Database& other() { return *b; }

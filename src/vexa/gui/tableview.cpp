@@ -335,14 +335,18 @@ std::optional<std::string> TableView::askNewCollectionName() {
     }
 }
 
-void TableView::newCollection(int id) {
-    if (collection_->getState().isEditState()) return;
+int TableView::showCollectionDialog(int id) {
     if (!collectionDialog_) collectionDialog_ = new CollectionDialog(viewFrame_, *model_, model_->getCollectionMethods());
     collectionDialog_->setInitialConditions({});
     collectionDialog_->setConditionsInGui(collection_->getConditions());
     if (const model::SearchMethod* method = methodOfCommand(model_->getCollectionMethods(), id, ID_COLLECTION))
         collectionDialog_->setSearchMethod(*method);
-    if (collectionDialog_->ShowModal() != wxID_OK) {
+    return collectionDialog_->ShowModal();
+}
+
+void TableView::newCollection(int id) {
+    if (collection_->getState().isEditState()) return;
+    if (showCollectionDialog(id) != wxID_OK) {
         collectionDialog_->resetValueFields();
         return;
     }
@@ -363,12 +367,7 @@ void TableView::editCollection(int id) {
     const std::string name = getCollectionName();
     const std::shared_ptr<model::InactiveCollection> saved = model_->getInactiveCollectionByName(name);
     if (name == "default" || !saved) return;
-    if (!collectionDialog_) collectionDialog_ = new CollectionDialog(viewFrame_, *model_, model_->getCollectionMethods());
-    collectionDialog_->setInitialConditions({});
-    collectionDialog_->setConditionsInGui(collection_->getConditions());
-    if (const model::SearchMethod* method = methodOfCommand(model_->getCollectionMethods(), id, ID_COLLECTION))
-        collectionDialog_->setSearchMethod(*method);
-    if (collectionDialog_->ShowModal() == wxID_OK) {
+    if (showCollectionDialog(id) == wxID_OK) {
         const persistence::ConditionList conditions = collectionDialog_->getConditions();
         collection_->setConditions(conditions);
         saved->setConditions(conditions);

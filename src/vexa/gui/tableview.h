@@ -175,6 +175,10 @@ private:
     // The search methods as menu entries base + 1 + i (the default method
     // only when it is the only one).
     static void appendMethodEntries(wxMenu& menu, const std::vector<model::SearchMethod>& methods, int base);
+    // The collection dialog (made on first use) without initial conditions,
+    // showing the shown collection's conditions and the method of command
+    // `id`; answers wxID_OK or wxID_CANCEL.
+    int showCollectionDialog(int id);
     // Asks for the name of a new saved collection until one can be given;
     // none on Cancel.
     std::optional<std::string> askNewCollectionName();
