@@ -22,7 +22,7 @@
 
 #include "programdatabase.h"
 #include "toolkit.h"
-#include "vexa/gui/mainlistview.h"
+#include "vexa/gui/lists/mainlistview.h"
 #include "vexa/model/collection.h"
 #include "vexa/persistence/table.h"
 

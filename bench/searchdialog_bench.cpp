@@ -30,7 +30,7 @@
 #include "toolkit.h"
 #include "vexa/core/paths.h"
 #include "vexa/gui/fields/textbasedfield.h"
-#include "vexa/gui/finddialog.h"
+#include "vexa/gui/search/finddialog.h"
 #include "vexa/model/collection.h"
 
 namespace {

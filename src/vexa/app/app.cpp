@@ -11,8 +11,8 @@
 #include "vexa/app/testdatahook.h"
 #include "vexa/core/exceptionlogger.h"
 #include "vexa/core/textformat.h"
-#include "vexa/gui/interactive.h"
-#include "vexa/gui/simplegaugedialog.h"
+#include "vexa/gui/dialogs/interactive.h"
+#include "vexa/gui/dialogs/simplegaugedialog.h"
 #include "vexa/languages/languages.h"
 #include "vexa/core/logger.h"
 

@@ -12,8 +12,8 @@
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
-#include "vexa/gui/dbconfigdialog.h"
-#include "vexa/gui/messagebox.h"
+#include "vexa/gui/dialogs/dbconfigdialog.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
 

@@ -19,9 +19,9 @@
 #include "vexa/core/paths.h"
 #include "vexa/core/settings.h"
 #include "vexa/core/textformat.h"
-#include "vexa/gui/frame.h"
-#include "vexa/gui/icons.h"
-#include "vexa/gui/messagebox.h"
+#include "vexa/gui/shell/frame.h"
+#include "vexa/gui/dialogs/icons.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::app {

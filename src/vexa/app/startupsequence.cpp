@@ -12,7 +12,7 @@
 #include "vexa/core/settings.h"
 #include "vexa/core/dbsettings.h"
 #include "vexa/core/textformat.h"
-#include "vexa/gui/messagebox.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
 #include "vexa/users/usermanagement.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "vexa/gui/frame.h"
+#include "vexa/gui/shell/frame.h"
 
 namespace vexa::persistence {
 class Database;

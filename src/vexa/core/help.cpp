@@ -4,7 +4,7 @@
 
 #include "vexa/core/logger.h"
 #include "vexa/core/platform.h"
-#include "vexa/gui/messagebox.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languagechoice.h"
 #include "vexa/languages/languages.h"
 

@@ -9,8 +9,8 @@
 
 #include "vexa/core/textformat.h"
 #include "vexa/gui/fields/fieldrules.h"
-#include "vexa/gui/messagebox.h"
-#include "vexa/gui/wxtext.h"
+#include "vexa/gui/dialogs/messagebox.h"
+#include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {

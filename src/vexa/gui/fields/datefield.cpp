@@ -6,7 +6,7 @@
 #include <wx/sizer.h>
 
 #include "vexa/gui/fields/calendardialog.h"
-#include "vexa/gui/icons.h"
+#include "vexa/gui/dialogs/icons.h"
 
 namespace vexa::gui {
 

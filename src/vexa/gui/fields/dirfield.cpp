@@ -5,11 +5,11 @@
 #include <wx/sizer.h>
 
 #include "vexa/core/platform.h"
-#include "vexa/gui/dialogseam.h"
-#include "vexa/gui/fieldcolours.h"
+#include "vexa/gui/dialogs/dialogseam.h"
+#include "vexa/gui/fields/fieldcolours.h"
 #include "vexa/gui/fields/fieldrules.h"
-#include "vexa/gui/icons.h"
-#include "vexa/gui/messagebox.h"
+#include "vexa/gui/dialogs/icons.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {

@@ -4,8 +4,8 @@
 #include <wx/sizer.h>
 
 #include "vexa/core/platform.h"
-#include "vexa/gui/icons.h"
-#include "vexa/gui/messagebox.h"
+#include "vexa/gui/dialogs/icons.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {

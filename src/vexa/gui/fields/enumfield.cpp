@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "vexa/gui/wxtext.h"
+#include "vexa/gui/dialogs/wxtext.h"
 
 namespace vexa::gui {
 

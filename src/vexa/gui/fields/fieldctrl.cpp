@@ -2,7 +2,7 @@
 
 #include "vexa/core/exceptionlogger.h"
 #include "vexa/core/logger.h"
-#include "vexa/gui/fieldcolours.h"
+#include "vexa/gui/fields/fieldcolours.h"
 
 namespace vexa::gui {
 

@@ -5,8 +5,8 @@
 #include <wx/sizer.h>
 
 #include "vexa/gui/fields/fieldrules.h"
-#include "vexa/gui/messagebox.h"
-#include "vexa/gui/wxtext.h"
+#include "vexa/gui/dialogs/messagebox.h"
+#include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {

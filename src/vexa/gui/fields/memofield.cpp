@@ -9,8 +9,8 @@
 #include <wx/dataobj.h>
 #include <wx/sizer.h>
 
-#include "vexa/gui/icons.h"
-#include "vexa/gui/wxtext.h"
+#include "vexa/gui/dialogs/icons.h"
+#include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {

@@ -1,6 +1,6 @@
 #include "vexa/gui/fields/nonefield.h"
 
-#include "vexa/gui/fieldcolours.h"
+#include "vexa/gui/fields/fieldcolours.h"
 
 namespace vexa::gui {
 

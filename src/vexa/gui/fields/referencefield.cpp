@@ -4,9 +4,9 @@
 #include <wx/textctrl.h>
 
 #include "vexa/core/errors.h"
-#include "vexa/gui/fieldcolours.h"
+#include "vexa/gui/fields/fieldcolours.h"
 #include "vexa/gui/fields/relationfield.h"
-#include "vexa/gui/wxtext.h"
+#include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/model/model.h"
 
 namespace vexa::gui {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "vexa/gui/wxtext.h"
+#include "vexa/gui/dialogs/wxtext.h"
 
 namespace vexa::gui {
 

@@ -5,8 +5,8 @@
 
 #include "vexa/core/platform.h"
 #include "vexa/gui/fields/fieldrules.h"
-#include "vexa/gui/icons.h"
-#include "vexa/gui/messagebox.h"
+#include "vexa/gui/dialogs/icons.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {

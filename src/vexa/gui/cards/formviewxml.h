@@ -1,0 +1,70 @@
+// The card built from its description: the fourth child of the table's
+// view description. Every element creates one window inside the window of
+// its parent element (notebook, page, panel, grpanel, button, genbutton,
+// genbmptxtbutton, staticbox, statictext, staticbitmap, field, combobox,
+// hline, vline, refereelist, referencefield, iepanel), with the common
+// attributes applied after it is made. Call texts (onclick, onenter,
+// onleave, ondoubleclick) are parsed while building and checked once the
+// card class has offered its operations (checkCallTexts); they run with
+// the card as their scope.
+//
+// A faulty description (unknown element, missing attribute, unknown
+// column, a column twice, an unreadable value, a bad call text) stops the
+// building with a DescriptionError naming the element.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vexa/gui/tableview/calltext.h"
+#include "vexa/gui/cards/formview.h"
+
+class wxWindow;
+
+namespace vexa::gui {
+
+class IEPanel;
+
+class FormViewXml : public FormView {
+public:
+    FormViewXml(wxWindow* parent, std::shared_ptr<model::Collection> collection, pugi::xml_node description);
+
+    // DescriptionError for a call text whose operation the card does not
+    // offer. Called by whoever made the card, after construction, when the
+    // card class has added its operations.
+    void checkCallTexts() const;
+
+    const std::map<std::string, IEPanel*>& getIEPanels() const { return iePanels_; }
+    // The columns of the editable fields, in document order.
+    const std::vector<std::string>& getEditableColumns() const { return editableColumns_; }
+    // The window made for an element with the attribute name="..." (buttons,
+    // panels), or nullptr.
+    wxWindow* findNamedWindow(const std::string& name) const;
+
+    // Runs a call text with the card as its scope; failures of click calls
+    // are shown as unexpected errors, those of enter and leave calls logged.
+    void runClick(const CallText& call, wxObject* subject);
+
+private:
+    void build(pugi::xml_node element, wxWindow* parent);
+    wxWindow* create(pugi::xml_node element, wxWindow* parent);
+    void applyCommon(pugi::xml_node element, wxWindow* window);
+    wxWindow* createField(pugi::xml_node element, wxWindow* parent, bool combo);
+    wxWindow* createRefereeList(pugi::xml_node element, wxWindow* parent);
+    wxWindow* createReferenceField(pugi::xml_node element, wxWindow* parent);
+    CallText callText(pugi::xml_node element, const char* attribute);
+    // "card of <table>", the start of every message about the description.
+    std::string cardPrefix() const;
+    [[noreturn]] void fail(pugi::xml_node element, const std::string& what) const;
+    std::string required(pugi::xml_node element, const char* attribute) const;
+
+    pugi::xml_node description_;
+    bool tooltips_ = false;
+    std::vector<CallText> callTexts_;
+    std::vector<std::string> editableColumns_;
+    std::map<std::string, IEPanel*> iePanels_;
+    std::map<std::string, wxWindow*> named_;
+};
+
+}  // namespace vexa::gui

@@ -1,0 +1,871 @@
+#include "vexa/gui/shell/frame.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include <wx/aboutdlg.h>
+#include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/taskbar.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "vexa/core/errors.h"
+#include "vexa/core/globals.h"
+#include "vexa/core/help.h"
+#include "vexa/core/logger.h"
+#include "vexa/core/paths.h"
+#include "vexa/core/platform.h"
+#include "vexa/core/settings.h"
+#include "vexa/core/textformat.h"
+#include "vexa/core/xmlfile.h"
+#include "vexa/gui/dialogs/busydialog.h"
+#include "vexa/gui/shell/commandids.h"
+#include "vexa/gui/fields/relationfield.h"
+#include "vexa/gui/search/findrecordchooser.h"
+#include "vexa/gui/dialogs/gaugedialog.h"
+#include "vexa/gui/dialogs/icons.h"
+#include "vexa/gui/dialogs/messagebox.h"
+#include "vexa/gui/reporting/opmerkingdialog.h"
+#include "vexa/gui/shell/panelview.h"
+#include "vexa/gui/tableview/tableview.h"
+#include "vexa/gui/shell/treeview.h"
+#include "vexa/gui/shell/viewframe.h"
+#include "vexa/gui/shell/viewurl.h"
+#include "vexa/gui/dialogs/wxtext.h"
+#include "vexa/languages/languagechoice.h"
+#include "vexa/languages/languages.h"
+#include "vexa/model/collection.h"
+#include "vexa/model/model.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/table.h"
+
+namespace vexa::gui {
+
+// Hands work from background threads to the GUI thread. The listeners keep
+// a shared pointer to it; detach() (at close) makes later posts do nothing,
+// so a listener that runs on a copy after its removal never reaches a
+// window that is gone.
+class FramePoster {
+public:
+    explicit FramePoster(wxEvtHandler* target) : target_(target) {}
+    void post(std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        if (target_) target_->CallAfter(std::move(work));
+    }
+    void detach() {
+        std::lock_guard lock(mutex_);
+        target_ = nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    wxEvtHandler* target_;
+};
+
+namespace {
+
+// The five collections every model has from the start.
+const char* const kSystemCollections[] = {"default", "find", "collection", "selection", "dialog-temp"};
+
+// The Window menu: entry, identifier, table.
+struct WindowEntry {
+    const char* label;
+    int id;
+    const char* table;
+};
+const WindowEntry kMainTables[] = {
+    {_N("Company"), ID_INSTANTIE, "Instantie"},
+    {_N("Position"), ID_FUNCTIE, "Functie"},
+    {_N("Person"), ID_PERSOON, "Persoon"},
+};
+const WindowEntry kHelpTables[] = {
+    {_N("Characteristic"), ID_KENMERK, "Kenmerk"},     {_N("Template"), ID_SJABLOON, "Sjabloon"},
+    {_N("Sequence Number"), ID_VOLGNUMMER, "Volgnummer"}, {_N("Country"), ID_LAND, "Land"},
+    {_N("Employee"), ID_MEDEWERKER, "Medewerker"},
+};
+const WindowEntry kOtherTables[] = {
+    {_N("Correspondence"), ID_CORRESPONDENTIE, "Correspondentie"},
+    {_N("Note"), ID_NOTITIE, "Notitie"},
+    {_N("Characteristic - Connection"), ID_KENMERK_KOPPELING, "Kenmerk_Koppeling"},
+};
+
+// Moves the start-up gauge on by `by` with a new status text.
+void advanceGauge(GaugeDialog& gauge, int& progress, int by, const std::string& message) {
+    progress += by;
+    gauge.setValue(progress);
+    gauge.setText(message);
+}
+
+wxString text(const std::string& english) { return toWx(_I(english)); }  // texts marked with _N
+
+}  // namespace
+
+Frame::Frame(persistence::Database& database, pugi::xml_node panelViews, bool noTaskbar, FrameServices services)
+    : wxFrame(nullptr, wxID_ANY, toWx(kAppName), wxDefaultPosition, wxSize(800, 600),
+              wxDEFAULT_FRAME_STYLE | (noTaskbar ? wxFRAME_NO_TASKBAR : 0)),
+      database_(database), services_(std::move(services)), noTaskbar_(noTaskbar) {
+    poster_ = std::make_shared<FramePoster>(this);
+    previousChooser_ = RelationField::setRecordChooser(&chooseWithFindDialog);
+    try {
+        build(panelViews);
+    } catch (...) {
+        // The destructor does not run for a window whose construction failed.
+        RelationField::setRecordChooser(std::move(previousChooser_));
+        releaseSignals();
+        throw;
+    }
+}
+
+void Frame::build(pugi::xml_node panelViews) {
+    // Read first: a faulty tree description stops before anything listens.
+    TreeDescription treeDescription = readTreeDescriptionFile(getXmlfilePath("treeview.xml"));
+
+    // 1. A second start of the program brings this window to the front.
+    if (RunningCopy* copy = runningCopy()) {
+        wakeUpListener_ = std::make_unique<WakeUpListener>(copy->wakeUpEvent(), [this] { postWakeUp(); });
+        wakeUpListener_->start();
+    }
+
+    // 2. The window and the database's change signals.
+    wxIconBundle icons;
+    icons.AddIcon(getIcon("program", 16, 16));
+    icons.AddIcon(getIcon("program", 32, 32));
+    SetIcons(icons);
+    {
+        // The listener runs on the database's listener thread: it only posts.
+        std::shared_ptr<FramePoster> poster = poster_;
+        updateListenerId_ = database_.addUpdateListener([this, poster](const std::string& tableName) {
+            poster->post([this, tableName] { onDatabaseChanged(tableName); });
+        });
+        if (services_.addKickListener)
+            kickListenerId_ = services_.addKickListener([this, poster] { poster->post([this] { onKicked(); }); });
+    }
+
+    // 3. The splitter with the tree pane and the view area.
+    splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    splitter_->SetMinimumPaneSize(40);
+    splitter_->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED,
+                    [this](wxSplitterEvent& e) { treePaneWidth_ = e.GetSashPosition(); e.Skip(); });
+    splitter_->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent& e) { e.Veto(); });
+
+    // 5. The tree pane.
+    treePanel_ = new TreePanel(splitter_, treeDescription);
+    viewArea_ = new wxSimplebook(splitter_, wxID_ANY);
+    viewArea_->AddPage(new wxPanel(viewArea_, wxID_ANY), wxString());  // on screen until a view is selected
+    TreeView* tree = treePanel_->getTreeView();
+    tree->Bind(wxEVT_TREE_SEL_CHANGED, [this, tree](wxTreeEvent& e) {
+        if (!tree->isSelectingQuietly() && !closing_) onTreeSelection(tree->getUrlByNode(e.GetItem()));
+    });
+    tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this, tree](wxTreeEvent& e) {
+        tree->SelectItem(e.GetItem());
+        const std::string url = tree->getUrlByNode(e.GetItem());
+        if (!url.empty()) onTreeMenu(url, e.GetPoint());
+    });
+    treePanel_->getHistoryToolBar()->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) {
+        if (e.GetId() == ID_HISTORY_BACK) back();
+        else if (e.GetId() == ID_HISTORY_FORWARD) forward();
+    });
+
+    // 6. The long-lived dialogs.
+    busyDialog_ = new BusyDialog(this);
+
+    // 7-10. Models and views, with a progress gauge that stays up while the
+    // files are read (12-13).
+    tables_ = database_.getTables();
+    GaugeDialog gauge(this, format(_I("Loading %s..."), kAppName), 5 * static_cast<int>(tables_.size()) + 17,
+                      kProgramVersion);
+    gauge.Show();
+    int progress = 0;
+    buildModelsAndViews(panelViews, gauge, progress);
+
+    // 11. Commands.
+    bindCommands();
+    Bind(wxEVT_CLOSE_WINDOW, &Frame::onClose, this);
+
+    // 12. Accelerators, saved collections; 13. configuration.
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_CTRL, 'Q', ID_CLOSE},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'T', ID_TOGGLE_TREEVIEW},
+        {wxACCEL_ALT, WXK_RIGHT, ID_HISTORY_FORWARD},
+        {wxACCEL_ALT, WXK_LEFT, ID_HISTORY_BACK},
+        {wxACCEL_NORMAL, WXK_F1, ID_HELP},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
+    splitter_->SplitVertically(treePanel_, viewArea_, treePaneWidth_);
+    readFiles(gauge, progress);
+
+    // 15. Size, layout and the start of the history.
+    SetMinSize(wxSize(300, 300));
+    Layout();
+    history_.start(currentView_ ? currentUrl_ : std::string());
+    updateHistoryTools();
+
+    // 16. The tray icon instead of a task-bar button.
+    try {
+        minClose_ = getSetting("minclose").value_or("") == "True";
+    } catch (const std::exception& e) {
+        debug("The setting minclose could not be read:", e.what());
+    }
+    if (noTaskbar_) createTrayIcon();
+}
+
+Frame::~Frame() {
+    releaseSignals();
+    if (trayIcon_) trayIcon_->RemoveIcon();
+    // The views use the models: they go first.
+    DestroyChildren();
+    RelationField::setRecordChooser(std::move(previousChooser_));
+}
+
+void Frame::releaseSignals() {
+    poster_->detach();
+    wakeUpListener_.reset();
+    releaseKickListener();
+    if (updateListenerId_ == 0) return;
+    try {
+        database_.removeUpdateListener(updateListenerId_);
+    } catch (const std::exception& e) {
+        debug("Removing the update listener failed:", e.what());
+    }
+    updateListenerId_ = 0;
+}
+
+void Frame::releaseKickListener() {
+    if (kickListenerId_ == 0 || !services_.removeKickListener) return;
+    try {
+        services_.removeKickListener(kickListenerId_);
+    } catch (const std::exception& e) {
+        debug("Removing the kick listener failed:", e.what());
+    }
+    kickListenerId_ = 0;
+}
+
+void Frame::buildModelsAndViews(pugi::xml_node panelViews, GaugeDialog& gauge, int& progress) {
+    auto step = [&](int by, const std::string& message) { advanceGauge(gauge, progress, by, message); };
+
+    for (persistence::Table* table : tables_) {
+        gauge.setText("       " + format(_I("Loading model: %s..."), table->getName()));
+        auto model = std::make_unique<model::Model>(*table);
+        for (const char* name : kSystemCollections) {
+            model->addCollection(name, std::make_shared<model::Collection>(*model));
+            model->markAsSystemCollection(name);
+        }
+        models_[table->getName()] = std::move(model);
+        progress += 1;
+        gauge.setValue(progress);
+    }
+
+    for (persistence::Table* table : tables_) {
+        const std::string name = table->getName();
+        step(4, format(_I("Loading table: %s..."), name));
+        auto* viewFrame = new ViewFrame(viewArea_, name, [this] { back(); });
+        viewArea_->AddPage(viewFrame, toWx(name));
+        auto* view = new TableView(viewFrame, this, *models_[name]);
+        viewFrame->setContent(view);
+        const std::string url = tableViewUrl(name);
+        views_[url] = view;
+        viewOrder_.push_back(url);
+        tableViews_[name] = view;
+        models_[name]->setView(view);
+    }
+
+    for (pugi::xml_node element : panelViews.children()) {
+        if (element.type() != pugi::node_element) continue;
+        for (const char* required : {"name", "panelviewclass"})
+            if (!element.attribute(required))
+                throw DescriptionError(format(_I("%s, element %s: %s"), std::string("panelviews.xml"),
+                                              std::string(element.name()),
+                                              format(_I("the attribute %s is missing"), required)));
+        const std::string name = element.attribute("name").value();
+        const std::string className = element.attribute("panelviewclass").value();
+        debug(format("Creating panelview: %s", name));
+        auto* viewFrame = new ViewFrame(viewArea_, name, [this] { back(); });
+        viewFrame->SetMinSize(wxSize(200, 200));
+        viewArea_->AddPage(viewFrame, toWx(name));
+        PanelView* view = loadClass<PanelView>(className)(viewFrame, this, name).release();
+        viewFrame->setContent(view);
+        const std::string url = panelViewUrl(name);
+        views_[url] = view;
+        viewOrder_.push_back(url);
+        panelViews_.push_back(view);
+    }
+}
+
+void Frame::readFiles(GaugeDialog& gauge, int& progress) {
+    auto step = [&](int by, const std::string& message) { advanceGauge(gauge, progress, by, message); };
+    auto byName = [this](const std::string& name) { return getTableView(name); };
+    step(2, _I("Loading collections..."));
+    try {
+        if (std::filesystem::exists(collectionPath())) readCollectionFile(collectionPath(), byName);
+    } catch (const std::exception& e) {
+        debug(format("Reading %s failed:", collectionPath().string()), e.what());
+    }
+    step(9, _I("Loading configuration..."));
+    try {
+        if (std::filesystem::exists(configurationPath())) {
+            MainWindowState state = readConfigurationFile(configurationPath(), byName);
+            treePaneWidth_ = state.treePaneWidth;
+            treeVisible_ = state.treeVisible;
+            applyTreeVisibility();
+            if (state.maximized) Maximize(true);
+            if (state.url) select(*state.url);
+        }
+    } catch (const std::exception& e) {
+        debug(format("Reading %s failed:", configurationPath().string()), e.what());
+    }
+    step(6, "Loading configuration");
+}
+
+// ---- menus --------------------------------------------------------------------
+
+wxMenuBar* Frame::createViewMenuBar(View* view) {
+    auto* bar = new wxMenuBar;
+    auto entry = [this](wxMenu* menu, int id, const std::string& label, const char* privilege = nullptr) {
+        wxMenuItem* item = menu->Append(id, text(label));
+        const bool available = commands_.count(id) || services_.commands.count(id);
+        item->Enable(available && (!privilege || isAllowed(privilege)));
+        return item;
+    };
+
+    auto* file = new wxMenu;
+    auto* table = dynamic_cast<TableView*>(view);
+    entry(file, ID_FILE_IMPORT, _N("&Import\tF10"), "MENU_IMPORT");
+    if (table) {
+        entry(file, ID_FILE_EXPORT, _N("&Export\tF4"));
+        entry(file, ID_FILE_EXCELEXPORT, _N("Export to excel"));
+    }
+    file->AppendSeparator();
+    entry(file, ID_BACKUP, _N("Create Backup"));
+    entry(file, ID_RESBACKUP, _N("Restore Backup"));
+    file->AppendSeparator();
+    auto* management = new wxMenu;
+    entry(management, ID_COMPRESS_DB, _N("Compress Database"));
+    entry(management, ID_DATABASEINFO, _N("Database information"));
+    wxMenuItem* managementItem = file->AppendSubMenu(management, toWx(_I("Database management")));
+    managementItem->Enable(isAllowed("MENU_DATABASEMANAGMENT"));
+    if (table) {
+        entry(file, ID_FILE_MERGE, _N("&Merge with Word\tF5"));
+        entry(file, ID_FILE_MAIL, _N("&Mail with Word and Outlook"));
+    }
+    file->AppendSeparator();
+    entry(file, ID_CLOSE, _N("&Exit\tAlt+F4"));
+    bar->Append(file, toWx(_I("File")));
+    if (table) bar->Append(table->createEditMenu(), toWx(_I("Edit")));
+
+    auto* viewMenu = new wxMenu;
+    entry(viewMenu, ID_TOGGLE_TREEVIEW, _N("Toggle &Treeview\tCtrl+Shift+T"));
+    if (table) table->appendViewEntries(*viewMenu);
+    bar->Append(viewMenu, toWx(_I("View")));
+
+    auto* extra = new wxMenu;
+    entry(extra, ID_COMPANYDATA, _N("Edit company data"), "MENU_CHANGENCOMPANYDATA");
+    entry(extra, ID_SETTINGS, _N("Settings"), "MENU_CHANGESETTINGS");
+    extra->AppendSeparator();
+    entry(extra, ID_PRIVILEGES, _N("Privileges management"));
+    extra->AppendSeparator();
+    entry(extra, ID_USERS, _N("Usermanagement"), "MENU_USERMANAGMENT");
+    extra->AppendSeparator();
+    auto* languages = new wxMenu;
+    languages->AppendRadioItem(ID_LANGUAGE_DUTCH, "Nederlands");
+    languages->AppendRadioItem(ID_LANGUAGE_ENGLISH, "English");
+    languages->Check(activeLanguage() == Language::Dutch ? ID_LANGUAGE_DUTCH : ID_LANGUAGE_ENGLISH, true);
+    extra->AppendSubMenu(languages, toWx(_I("Languages")));
+    bar->Append(extra, toWx(_I("Extra")));
+
+    auto* window = new wxMenu;
+    for (const WindowEntry& e : kMainTables) entry(window, e.id, e.label);
+    window->AppendSeparator();
+    auto* help = new wxMenu;
+    for (const WindowEntry& e : kHelpTables) entry(help, e.id, e.label);
+    window->AppendSubMenu(help, toWx(_I("Help Tables")));
+    auto* other = new wxMenu;
+    for (const WindowEntry& e : kOtherTables) entry(other, e.id, e.label);
+    window->AppendSubMenu(other, toWx(_I("Other Tables")));
+    window->AppendSeparator();
+    // The keys are the toolkit's accelerator names, so the menu shows them.
+    window->Append(ID_HISTORY_BACK, toWx(_I("Back")) + "\tAlt+Left");
+    window->Append(ID_HISTORY_FORWARD, toWx(_I("Forward")) + "\tAlt+Right");
+    bar->Append(window, toWx(_I("Window")));
+
+    auto* helpMenu = new wxMenu;
+    entry(helpMenu, ID_HELP, _N("Help index"));
+    helpMenu->AppendSeparator();
+    entry(helpMenu, ID_REMOTE_SUPPORT, _N("Remote Support"));
+    helpMenu->AppendSeparator();
+    entry(helpMenu, ID_FEEDBACK, _N("Send Feedback"));
+    entry(helpMenu, ID_SEND_LOGFILES, _N("Send Logfiles"));
+    auto* updates = new wxMenu;
+    entry(updates, ID_UPDATE_INTERNET, _N("Check for updates on the internet"));
+    entry(updates, ID_UPDATE_INSTALLER_IN_DB, _N("Check for updates on the harddisk"));
+    wxMenuItem* updatesItem = helpMenu->AppendSubMenu(updates, toWx(_I("Updates")));
+    updatesItem->Enable(isAllowed("MENU_PERFORMUPDATE"));
+    if (!std::filesystem::exists("postalcode.sqlite3") && services_.commands.count(ID_GET_POSTAL_DB))
+        entry(helpMenu, ID_GET_POSTAL_DB, _N("Download postalcode database"));
+    helpMenu->AppendSeparator();
+    entry(helpMenu, ID_ABOUT, _N("About"));
+    bar->Append(helpMenu, toWx(_I("Help")));
+    return bar;
+}
+
+void Frame::bindCommands() {
+    commands_[ID_CLOSE] = [this] { Close(); };
+    commands_[ID_TOGGLE_TREEVIEW] = [this] { toggleTree(); };
+    commands_[ID_HISTORY_BACK] = [this] { back(); };
+    commands_[ID_HISTORY_FORWARD] = [this] { forward(); };
+    auto windowEntries = [this](const auto& entries) {
+        for (const WindowEntry& e : entries) {
+            const std::string url = tableViewUrl(e.table);
+            commands_[e.id] = [this, url] { select(url); };
+        }
+    };
+    windowEntries(kMainTables);
+    windowEntries(kHelpTables);
+    windowEntries(kOtherTables);
+    commands_[ID_LANGUAGE_DUTCH] = [this] { chooseLanguage(ID_LANGUAGE_DUTCH); };
+    commands_[ID_LANGUAGE_ENGLISH] = [this] { chooseLanguage(ID_LANGUAGE_ENGLISH); };
+    commands_[ID_HELP] = [] { vexaHelp(); };
+    commands_[ID_REMOTE_SUPPORT] = [this] { remoteSupport(); };
+    commands_[ID_FEEDBACK] = [this] {
+        OpmerkingDialog dialog(this, services_.userName, "");
+        dialog.ShowModal();
+    };
+    commands_[ID_ABOUT] = [this] {
+        wxAboutDialogInfo info;
+        info.SetName(toWx(kAppName));
+        info.SetVersion(toWx(kProgramVersion));
+        info.SetDescription(toWx(_I("Relations, correspondence, projects and orders for small organisations.")));
+        wxAboutBox(info, this);
+    };
+    for (int id : {ID_TREE_DELETE_SELECTION, ID_TREE_RENAME_SELECTION, ID_TREE_EDIT_COLLECTION, ID_TREE_NEW_COLLECTION})
+        commands_[id] = [this, id] { onTreeCommand(id); };
+    for (const auto& [id, command] : services_.commands) commands_.emplace(id, command);
+
+    // The menu bars are made once the commands are known. Before the first
+    // selection the main window shows a menu bar of its own.
+    for (const auto& [url, view] : views_) view->getViewFrame().setMenuBar(createViewMenuBar(view));
+    ownMenuBar_ = createViewMenuBar();
+    SetMenuBar(ownMenuBar_);
+    Bind(wxEVT_MENU, &Frame::onMenu, this);
+}
+
+void Frame::onMenu(wxCommandEvent& event) {
+    auto found = commands_.find(event.GetId());
+    if (found != commands_.end()) {
+        found->second();
+        return;
+    }
+    // The view's own commands (its Edit menu, tools) belong to its window.
+    if (currentView_ && currentView_->getViewFrame().ProcessWindowEventLocally(event)) return;
+    event.Skip();
+}
+
+void Frame::installMenuBar(View* view) {
+    wxMenuBar* bar = view ? view->getViewFrame().getMenuBar() : nullptr;
+    if (!bar || GetMenuBar() == bar) return;
+    wxMenuBar* before = GetMenuBar();
+    SetMenuBar(bar);
+    if (before == ownMenuBar_) {
+        delete ownMenuBar_;
+        ownMenuBar_ = nullptr;
+    }
+}
+
+bool Frame::isAllowed(const std::string& privilege) const {
+    return !services_.isAllowed || services_.isAllowed(privilege);
+}
+
+// ---- navigation ---------------------------------------------------------------
+
+void Frame::select(const std::string& url, bool appendHistory) {
+    if (appendHistory) {
+        history_.enter(url, lastUrl_);
+        updateHistoryTools();
+    }
+    lastUrl_ = url;
+    const SplitViewUrl split = splitViewUrl(url);
+    const std::string kind = firstSegment(split.location);
+    if (kind == "database") selectTableView(split.location, split.arguments);
+    else if (kind == "panelviews") selectPanelView(split.location);
+}
+
+void Frame::selectTableView(const std::string& location, const std::string& arguments) {
+    for (const auto& [prefix, rest] : locationPrefixes(location)) {
+        auto found = views_.find(prefix);
+        if (found == views_.end()) continue;
+        auto* view = dynamic_cast<TableView*>(found->second);
+        currentView_ = found->second;
+        currentUrl_ = prefix;
+        if (view) view->select(rest, arguments);
+        activate(currentView_);
+        if (view) selectTreeNode(collectionUrl(view->getName(), view->getCollectionName()));
+        return;
+    }
+    errormessage(format("!!! URL not found: %s", location), _I("Unexpected error"), this);
+}
+
+void Frame::selectPanelView(const std::string& location) {
+    auto found = views_.find(location);
+    if (found == views_.end()) {
+        errormessage(format("!!! URL not found: %s", location), _I("Unexpected error"), this);
+        return;
+    }
+    currentView_ = found->second;
+    currentUrl_ = location;
+    activate(currentView_);
+    selectTreeNode(location);
+}
+
+void Frame::activate(View* view) {
+    ViewFrame& frame = view->getViewFrame();
+    const int page = viewArea_->FindPage(&frame);
+    if (page != wxNOT_FOUND && viewArea_->GetSelection() != page) viewArea_->ChangeSelection(page);
+    installMenuBar(view);
+}
+
+void Frame::selectTreeNode(const std::string& url) {
+    TreeView* tree = getTreeView();
+    tree->selectQuietly(tree->getNodeByUrl(url));
+}
+
+void Frame::onTreeSelection(const std::string& url) {
+    if (!url.empty()) select(url);
+}
+
+void Frame::back() {
+    if (auto url = history_.back()) {
+        updateHistoryTools();
+        select(*url, false);
+    }
+}
+
+void Frame::forward() {
+    if (auto url = history_.forward()) {
+        updateHistoryTools();
+        select(*url, false);
+    }
+}
+
+void Frame::updateHistoryTools() {
+    treePanel_->setHistoryState(history_.canGoBack(), history_.canGoForward());
+    std::vector<wxMenuBar*> bars;
+    if (ownMenuBar_) bars.push_back(ownMenuBar_);
+    for (const auto& [url, view] : views_)
+        if (wxMenuBar* bar = view->getViewFrame().getMenuBar()) bars.push_back(bar);
+    for (wxMenuBar* bar : bars) {
+        bar->Enable(ID_HISTORY_BACK, history_.canGoBack());
+        bar->Enable(ID_HISTORY_FORWARD, history_.canGoForward());
+    }
+}
+
+View* Frame::getView(const std::string& url) const {
+    auto found = views_.find(url);
+    return found == views_.end() ? nullptr : found->second;
+}
+
+persistence::Table& Frame::getTableByName(const std::string& name) const { return database_.getTableByName(name); }
+
+model::Model& Frame::getModelByName(const std::string& name) const {
+    auto found = models_.find(name);
+    if (found == models_.end()) throw ValueError(format("no model for table %s", name));
+    return *found->second;
+}
+
+TableView* Frame::getTableView(const std::string& tableName) const {
+    auto found = tableViews_.find(tableName);
+    return found == tableViews_.end() ? nullptr : found->second;
+}
+
+std::vector<TableView*> Frame::getTableViews() const {
+    std::vector<TableView*> views;
+    for (persistence::Table* table : tables_)
+        if (TableView* view = getTableView(table->getName())) views.push_back(view);
+    return views;
+}
+
+TreeView* Frame::getTreeView() const { return treePanel_->getTreeView(); }
+
+void Frame::toggleTree() {
+    treeVisible_ = !treeVisible_;
+    applyTreeVisibility();
+}
+
+void Frame::applyTreeVisibility() {
+    if (treeVisible_ && !splitter_->IsSplit()) {
+        treePanel_->Show();
+        splitter_->SplitVertically(treePanel_, viewArea_, treePaneWidth_);
+    } else if (!treeVisible_ && splitter_->IsSplit()) {
+        splitter_->Unsplit(treePanel_);
+    } else if (treeVisible_) {
+        splitter_->SetSashPosition(treePaneWidth_);
+    }
+    Layout();
+}
+
+// ---- services for the views ----------------------------------------------------
+
+void Frame::startBusyWait(const std::string& message) {
+    busyDialog_->setText(message);
+    busyDialog_->Show();
+    wxBeginBusyCursor();
+    if (wxTheApp) wxTheApp->Yield(true);
+}
+
+void Frame::endBusyWait() {
+    busyDialog_->Hide();
+    if (wxIsBusy()) wxEndBusyCursor();
+}
+
+void Frame::beginEdit(const std::string& url) {
+    getTreeView()->setBold(url, true);
+    getTreeView()->setBackgroundColor(url, wxColour(255, 255, 0));
+}
+
+void Frame::endEdit(const std::string& url) {
+    getTreeView()->setBold(url, false);
+    getTreeView()->setBackgroundColor(url, *wxWHITE);
+}
+
+void Frame::addCollection(const std::string& collectionName, const std::string& tableName, bool selectIt) {
+    const std::string url = collectionUrl(tableName, collectionName);
+    if (!getTreeView()->nodeExistsWithUrl(url))
+        getTreeView()->addCollectionNode(collectionName, url, tableViewUrl(tableName));
+    if (selectIt) select(url);
+}
+
+// ---- the tree menu ---------------------------------------------------------------
+
+void Frame::onTreeMenu(const std::string& /*url*/, const wxPoint& where) {
+    if (!currentView_) return;
+    std::unique_ptr<wxMenu> menu(currentView_->getTreeviewPopupMenu());
+    if (!menu) return;
+    TreeView* tree = getTreeView();
+    tree->PopupMenu(menu.get(), where);
+}
+
+void Frame::onTreeCommand(int id) {
+    auto* view = dynamic_cast<TableView*>(currentView_);
+    if (!view) return;
+    const std::string table = view->getName();
+    const std::string name = view->getCollectionName();
+    switch (id) {
+        case ID_TREE_RENAME_SELECTION:
+            if (auto newName = view->renameCollection(name)) {
+                const std::string newUrl = collectionUrl(table, *newName);
+                getTreeView()->renameNode(collectionUrl(table, name), newUrl, *newName);
+                lastUrl_ = newUrl;
+            }
+            break;
+        case ID_TREE_DELETE_SELECTION:
+            if (view->deleteCollection(name)) getTreeView()->removeNodeByUrl(collectionUrl(table, name));
+            break;
+        case ID_TREE_EDIT_COLLECTION: view->editCollection(); break;
+        case ID_TREE_NEW_COLLECTION: view->newCollection(); break;
+        default: break;
+    }
+}
+
+// ---- Extra and Help ------------------------------------------------------------------
+
+void Frame::chooseLanguage(int id) {
+    const Language chosen = id == ID_LANGUAGE_DUTCH ? Language::Dutch : Language::English;
+    if (!writeLanguageFile(chosen)) debug("The language file could not be written");
+    const Language before = activeLanguage();
+    setActiveLanguage(chosen);
+    const std::string notice = _I("Please restart for these changes to take effect");
+    const std::string title = _I("You have chosen an other language");
+    setActiveLanguage(before);
+    infomessage(this, notice, title);
+}
+
+void Frame::remoteSupport() {
+    for (const std::filesystem::path& candidate :
+         {programDirectory() / ".." / "data" / "remotesupport" / "rsupport", std::filesystem::path("rsupport")}) {
+        if (std::filesystem::exists(candidate)) {
+            openWithDesktop(std::filesystem::absolute(candidate).string());
+            return;
+        }
+    }
+    errormessage(this, _I("rsupport.exe could not be found"), _I("File not found"));
+}
+
+void Frame::createTrayIcon() {
+    if (!wxTaskBarIcon::IsAvailable()) {
+        debug("No system tray: the window keeps its task-bar button");
+        return;
+    }
+    trayIcon_ = std::make_unique<wxTaskBarIcon>();
+    trayIcon_->SetIcon(getIcon("logo", 16, 16), toWx(kAppName));
+    trayIcon_->Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { onWakeUp(); });
+    trayIcon_->Bind(wxEVT_TASKBAR_RIGHT_UP, [this](wxTaskBarIconEvent&) {
+        wxMenu menu;
+        menu.Append(TBMENU_RESTORE, toWx(_I("Open")));
+        menu.Append(TBMENU_CLOSE, toWx(_I("Close")));
+        menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+            if (e.GetId() == TBMENU_RESTORE) onWakeUp();
+            else {
+                minClose_ = false;
+                Close();
+            }
+        });
+        trayIcon_->PopupMenu(&menu);
+    });
+    Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& e) {
+        if (e.IsIconized() && trayIcon_) Hide();
+        e.Skip();
+    });
+}
+
+// ---- signals of other threads --------------------------------------------------------
+
+void Frame::postDatabaseChanged(const std::string& tableName) {
+    poster_->post([this, tableName] { onDatabaseChanged(tableName); });
+}
+void Frame::postKick() {
+    poster_->post([this] { onKicked(); });
+}
+void Frame::postWakeUp() {
+    poster_->post([this] {
+        debug("Woken by a second start");
+        onWakeUp();
+    });
+}
+
+void Frame::onDatabaseChanged(const std::string& tableName) {
+    if (closing_) return;
+    try {
+        database_.getTableByName(tableName).onDBChanged();
+    } catch (const std::exception& e) {
+        debug(format("Taking in the changes of %s failed:", tableName), e.what());
+    }
+}
+
+void Frame::onKicked() {
+    if (closing_) return;
+    releaseKickListener();
+    exclamationmessage(this,
+                       _I("You have been disconnected by an other user on this network. Your session of TVO will be "
+                          "closed. All unsaved data will be lost."),
+                       format(_I("%s is closing"), kAppName));
+    closeDown();
+}
+
+void Frame::onWakeUp() {
+    if (IsIconized()) Iconize(false);
+    if (!IsShown()) Show();
+    Raise();
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+void Frame::onClose(wxCloseEvent& event) {
+    if (closing_) {
+        event.Skip();  // later requests during the shutdown pass
+        return;
+    }
+    if (minClose_ && event.CanVeto() && trayIcon_) {
+        Hide();
+        event.Veto();
+        return;
+    }
+    if (!canClose(event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    closeDown();
+}
+
+bool Frame::canClose(bool withQuestion) {
+    if (!withQuestion) return true;
+    try {
+        for (TableView* view : getTableViews()) {
+            if (!view->getCollection().getState().isEditState()) continue;
+            const Button answer = questionmessage(
+                this, format(_I("You are editing %s. If you continue data may be lost. Do you want to close TVO?"),
+                             view->getName()),
+                _I("Warning"));
+            return answer == Button::Yes;
+        }
+    } catch (const std::exception& e) {
+        debug("Checking for open edits failed:", e.what());
+    }
+    return true;
+}
+
+void Frame::closeDown() {
+    if (closed_) return;
+    closing_ = closed_ = true;
+    releaseSignals();
+
+    for (TableView* view : getTableViews()) {
+        try {
+            model::Collection& collection = view->getCollection();
+            if (!collection.getState().isEditState() || !collection.getCurrentId()) continue;
+            const bool released = view->getModel().getTable().releaseRecord(*collection.getCurrentId());
+            debug(format("Releasing the lock of %s %i: %s", view->getName(), *collection.getCurrentId(),
+                         released ? "released" : "not released"));
+        } catch (const std::exception& e) {
+            debug(format("Releasing the lock of %s failed:", view->getName()), e.what());
+        }
+    }
+    try {
+        writeConfiguration();
+    } catch (const std::exception& e) {
+        debug(format("Writing %s failed:", configurationPath().string()), e.what());
+    }
+    try {
+        writeCollections();
+    } catch (const std::exception& e) {
+        debug(format("Writing %s failed:", collectionPath().string()), e.what());
+    }
+
+    SetMenuBar(nullptr);
+    delete ownMenuBar_;
+    ownMenuBar_ = nullptr;
+    for (const auto& [url, view] : views_) view->getViewFrame().setMenuBar(nullptr);
+    viewArea_->DeleteAllPages();
+    views_.clear();
+    tableViews_.clear();
+    panelViews_.clear();
+    currentView_ = nullptr;
+    for (auto& [name, model] : models_) model->setView(nullptr);
+
+    if (services_.logout) {
+        try {
+            services_.logout();
+        } catch (const std::exception& e) {
+            debug("Logging out failed:", e.what());
+        }
+    }
+    if (trayIcon_) {
+        trayIcon_->RemoveIcon();
+        trayIcon_.reset();
+    }
+    busyDialog_->Destroy();
+    Destroy();
+}
+
+std::filesystem::path Frame::configurationPath() const { return getXmlfilePath("configuration.xml"); }
+std::filesystem::path Frame::collectionPath() const { return getXmlfilePath("collection.xml"); }
+
+void Frame::writeConfiguration() const {
+    MainWindowState state;
+    state.maximized = IsMaximized();
+    state.url = lastUrl_ ? lastUrl_ : (viewOrder_.empty() ? std::nullopt : std::optional(viewOrder_.front()));
+    state.user = services_.userName;
+    state.treePaneWidth = treePaneWidth_;
+    state.treeVisible = treeVisible_;
+    std::vector<View*> panels(panelViews_.begin(), panelViews_.end());
+    saveXmlFile(createConfigurationDocument(state, getTableViews(), panels), configurationPath(), "vexa",
+                kConfigurationDoctype);
+}
+
+void Frame::writeCollections() const {
+    saveXmlFile(createCollectionDocument(getTableViews()), collectionPath(), "collections", kCollectionDoctype);
+}
+
+}  // namespace vexa::gui

@@ -1,0 +1,61 @@
+// The real program, started as a user starts it: a second start wakes the
+// first copy and ends; with -nocheckrunning both run.
+#include <gtest/gtest.h>
+
+#include "support/installedprogram.h"
+
+namespace tessivo::test {
+namespace {
+
+constexpr const char* kOpen = "Main window open";
+constexpr const char* kWoken = "Woken by a second start";
+constexpr const char* kGuarded = "Checking for other running instances";
+
+class RunningProgram : public DatabaseSuite<RunningProgram> {};
+
+TEST_F(RunningProgram, SecondStartWakesTheFirstAndEnds) {
+    InstalledProgram installed(db());
+    const pid_t first = installed.start();
+    ASSERT_TRUE(InstalledProgram::waitFor([&] { return installed.count(kOpen) == 1; })) << installed.log();
+
+    const pid_t second = installed.start();
+    EXPECT_EQ(InstalledProgram::exitStatus(second, 30), 0);
+    EXPECT_TRUE(InstalledProgram::waitFor([&] { return installed.count(kWoken) == 1; }, 10)) << installed.log();
+    EXPECT_EQ(installed.count(kOpen), 1u);  // no second main window
+    EXPECT_TRUE(InstalledProgram::running(first));
+
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(InstalledProgram::exitStatus(first, 30), 0);
+}
+
+TEST_F(RunningProgram, AWakeUpDuringTheFirstStartIsKeptUntilItsMainWindowExists) {
+    InstalledProgram installed(db());
+    const pid_t first = installed.start();
+    // The first copy holds the guard but is still connecting and building.
+    ASSERT_TRUE(InstalledProgram::waitFor([&] { return installed.count(kGuarded) == 1; })) << installed.log();
+    const pid_t second = installed.start();
+    EXPECT_EQ(InstalledProgram::exitStatus(second, 30), 0);
+    ASSERT_TRUE(InstalledProgram::waitFor([&] { return installed.count(kWoken) == 1; })) << installed.log();
+    const std::string log = installed.log();
+    EXPECT_LT(log.find(kOpen), log.find(kWoken));
+    ::kill(first, SIGTERM);
+    EXPECT_EQ(InstalledProgram::exitStatus(first, 30), 0);
+}
+
+TEST_F(RunningProgram, WithoutTheCheckBothCopiesRun) {
+    InstalledProgram installed(db());
+    const pid_t first = installed.start();
+    ASSERT_TRUE(InstalledProgram::waitFor([&] { return installed.count(kOpen) == 1; })) << installed.log();
+    const pid_t second = installed.start({"-nocheckrunning"});
+    ASSERT_TRUE(InstalledProgram::waitFor([&] { return installed.count(kOpen) == 2; })) << installed.log();
+    EXPECT_TRUE(InstalledProgram::running(first));
+    EXPECT_TRUE(InstalledProgram::running(second));
+    EXPECT_EQ(installed.count(kWoken), 0u);
+    for (pid_t pid : {second, first}) {
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(InstalledProgram::exitStatus(pid, 30), 0);
+    }
+}
+
+}  // namespace
+}  // namespace tessivo::test

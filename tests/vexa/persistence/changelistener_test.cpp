@@ -1,0 +1,382 @@
+// Change notification between workstations: two Database objects on one
+// server database act as two workstations; what one writes reaches the
+// other's update and kick listeners through the server's events. Waits are
+// bounded (condition variables), never fixed sleeps.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "support/database_fixture.h"
+#include "support/testdatabase.h"
+#include "support/testenv.h"
+#include "vexa/core/errors.h"
+#include "vexa/core/paths.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/firebird/attachment.h"
+#include "vexa/persistence/firebird/events.h"
+#include "vexa/persistence/firebird/transaction.h"
+#include "vexa/persistence/updatelistener.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace vexa;
+using namespace vexa::persistence;
+using tessivo::test::DatabaseSuite;
+using tessivo::test::schemaXml;
+using Clock = std::chrono::steady_clock;
+
+// Four tables: codes 00000001, 00000010, 00000011 and 00000100. A and B
+// changing together merge into C's code; A and D into no code.
+const std::string kSchema = schemaXml(
+    "<table name=\"A\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>"
+    "<table name=\"B\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>"
+    "<table name=\"C\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>"
+    "<table name=\"D\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>");
+
+constexpr auto kEventLimit = 10s;
+
+ValuesMap named(const std::string& name) { return {{"naam", Bytes{name}}}; }
+
+// What the listeners of one workstation heard, in order: "update <table>"
+// and "kick".
+class Heard {
+public:
+    void note(std::string what) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notes_.push_back(std::move(what));
+        changed_.notify_all();
+    }
+    // Waits (bounded) until `n` notes have come; answers all so far.
+    std::vector<std::string> waitFor(std::size_t n) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, kEventLimit, [&] { return notes_.size() >= n; });
+        return notes_;
+    }
+    std::vector<std::string> notes() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return notes_;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notes_.clear();
+    }
+    void listenTo(Database& db) {
+        db.addUpdateListener([this](const std::string& table) { note("update " + table); });
+        db.addKickListener([this] { note("kick"); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> notes_;
+};
+
+using Notes = std::vector<std::string>;
+
+// The debug log from the moment of construction on.
+class LogFromHere {
+public:
+    LogFromHere() : start_(size()) {}
+    std::string text() const {
+        const std::string all = tessivo::test::readFile(getLogfilePath("debug.log"));
+        return all.size() > start_ ? all.substr(start_) : std::string();
+    }
+    // Waits (bounded) until the log since construction holds `needle` `times` times.
+    bool waitFor(const std::string& needle, int times = 1) const {
+        const auto until = Clock::now() + kEventLimit;
+        for (;;) {
+            if (occurrences(needle) >= times) return true;
+            if (Clock::now() > until) return false;
+            std::unique_lock<std::mutex> lock(mutex_);
+            poll_.wait_for(lock, 20ms);  // the log has no notification of its own
+        }
+    }
+    int occurrences(const std::string& needle) const {
+        const std::string t = text();
+        int n = 0;
+        for (std::size_t at = t.find(needle); at != std::string::npos; at = t.find(needle, at + 1)) ++n;
+        return n;
+    }
+
+private:
+    static std::size_t size() {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(getLogfilePath("debug.log"), ec);
+        return ec ? 0 : static_cast<std::size_t>(n);
+    }
+    std::size_t start_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable poll_;
+};
+
+class ChangeListener : public DatabaseSuite<ChangeListener> {
+protected:
+    void TearDown() override { opened_.clear(); }
+
+    // A new, initialised workstation on the suite's database.
+    Database& workstation(const std::string& computer) {
+        auto& doc = documents_.emplace_back();
+        EXPECT_TRUE(doc.load_string(kSchema.c_str()));
+        opened_.push_back(std::make_unique<Database>(doc.document_element().first_child(), db().server().host,
+                                                     db().path(), db().password()));
+        Database& ws = *opened_.back();
+        ws.setWorkstation("tester", computer);
+        ws.initialize();
+        return ws;
+    }
+
+    // Runs statements in one transaction on a connection of its own.
+    void inOneTransaction(const std::vector<std::string>& statements) {
+        fb::Attachment att = db().connect();
+        fb::Transaction tr(att);
+        for (const std::string& sql : statements) tr.execute(sql);
+        tr.commit();
+    }
+
+    // Brings `ws`'s last known version of `table` up to what is stored.
+    static void catchUp(Database& ws, const std::string& table) {
+        ws.getTableByName(table).setLastVersion(ws.getLastVersion(table));
+    }
+
+    // What the listeners heard; outlives the workstations, which TearDown closes.
+    Heard heard;
+
+private:
+    std::list<pugi::xml_document> documents_;
+    std::vector<std::unique_ptr<Database>> opened_;
+};
+
+TEST_F(ChangeListener, StoreOnOneWorkstationNamesTheTableOnTheOther) {
+    Database& a = workstation("PC1");
+    Database& b = workstation("PC2");
+    heard.listenTo(b);
+    // What the server posts for the first table: "7" only.
+    fb::Events raw(db().connectionString(), db().user(), db().password(), Database::changeEventNames());
+
+    const AddAnswer added = a.addRecord("A", named("eerste"));
+
+    EXPECT_EQ(heard.waitFor(1), Notes{"update A"});
+    const auto counts = raw.waitFor(kEventLimit);
+    ASSERT_TRUE(counts);
+    for (const std::string& name : Database::changeEventNames())
+        EXPECT_EQ(counts->at(name), name == "7" ? 1u : 0u) << "event " << name;
+
+    EXPECT_EQ(b.getChangedIdList("A"), std::vector<std::int64_t>{added.id});
+    catchUp(b, "A");
+    EXPECT_TRUE(b.getChangedIdList("A").empty());
+}
+
+TEST_F(ChangeListener, LockTakenElsewhereCallsTheListenerButChangesNothing) {
+    Database& a = workstation("PC1");
+    Database& b = workstation("PC2");
+    const std::int64_t id = a.addRecord("B", named("slot")).id;
+    catchUp(b, "B");
+    heard.listenTo(b);
+
+    ASSERT_TRUE(a.lockRecord("B", id).acquired);
+
+    EXPECT_EQ(heard.waitFor(1), Notes{"update B"});
+    EXPECT_TRUE(b.getChangedIdList("B").empty());
+}
+
+TEST_F(ChangeListener, KickAloneCallsOnlyKickListenersAndDumpsTheSessions) {
+    Database& b = workstation("PC2");
+    inOneTransaction({"INSERT INTO vexa_loggedin (inlognaam, computernaam, datetime, id) "
+                      "VALUES ('blijft', 'PC7', '2024/01/02-03:04:05', 7001)",
+                      "INSERT INTO vexa_loggedin (inlognaam, computernaam, datetime, id) "
+                      "VALUES ('gaat', 'PC8', '2024/01/02-03:04:05', 7002)"});
+    heard.listenTo(b);
+    LogFromHere log;
+
+    inOneTransaction({"DELETE FROM vexa_loggedin WHERE id = 7002"});
+
+    EXPECT_EQ(heard.waitFor(1), Notes{"kick"});
+    const std::string text = log.text();
+    const std::size_t received = text.find("Database.onUpdate(): received kick trigger, firing kick event...");
+    const std::size_t dump = text.find("Database.onUpdate(): Dump of table 'vexa_loggedin':\n");
+    ASSERT_NE(received, std::string::npos) << text;
+    ASSERT_NE(dump, std::string::npos) << text;
+    EXPECT_LT(received, dump);
+    EXPECT_NE(text.find("'blijft', 'PC7'", dump), std::string::npos) << text;
+    EXPECT_EQ(text.find("'gaat'", dump), std::string::npos) << text;
+    inOneTransaction({"DELETE FROM vexa_loggedin WHERE id = 7001"});
+    EXPECT_EQ(heard.waitFor(2), (Notes{"kick", "kick"}));
+}
+
+TEST_F(ChangeListener, ChangeAndKickInOneAnswerCallUpdateThenKickListeners) {
+    Database& a = workstation("PC1");
+    Database& b = workstation("PC2");
+    const std::int64_t id = a.addRecord("D", named("x")).id;
+    inOneTransaction({"INSERT INTO vexa_loggedin (inlognaam, computernaam, datetime, id) "
+                      "VALUES ('weg', 'PC8', '2024/01/02-03:04:05', 7100)"});
+    heard.listenTo(b);
+
+    // Committed together, so they arrive in one answer of the wait.
+    inOneTransaction({"UPDATE D SET naam = 'y' WHERE id = " + std::to_string(id),
+                      "DELETE FROM vexa_loggedin WHERE id = 7100"});
+
+    EXPECT_EQ(heard.waitFor(2), (Notes{"update D", "kick"}));
+}
+
+TEST_F(ChangeListener, MergedPatternsNameAnotherTableOrNone) {
+    Database& a = workstation("PC1");
+    Database& b = workstation("PC2");
+    std::map<std::string, std::int64_t> ids;
+    for (const char* t : {"A", "B", "D"}) ids[t] = a.addRecord(t, named("m")).id;
+    inOneTransaction({"INSERT INTO vexa_loggedin (inlognaam, computernaam, datetime, id) "
+                      "VALUES ('einde', 'PC8', '2024/01/02-03:04:05', 7200)"});
+    heard.listenTo(b);
+    auto touch = [&](const std::string& table) {
+        return "UPDATE " + table + " SET naam = 'n' WHERE id = " + std::to_string(ids[table]);
+    };
+
+    // A and D: 00000101 is no table's code. The kick that follows is a
+    // marker: once it is heard, an update from the merged answer would have
+    // been heard too.
+    inOneTransaction({touch("A"), touch("D")});
+    inOneTransaction({"DELETE FROM vexa_loggedin WHERE id = 7200"});
+    EXPECT_EQ(heard.waitFor(1), Notes{"kick"});
+
+    // A and B: 00000011 is C's code, so C is named; A's and B's changes
+    // wait above their last known versions for their next events.
+    heard.clear();
+    inOneTransaction({touch("A"), touch("B")});
+    EXPECT_EQ(heard.waitFor(1), Notes{"update C"});
+    EXPECT_TRUE(b.getChangedIdList("C").empty());
+    EXPECT_EQ(b.getChangedIdList("A"), std::vector<std::int64_t>{ids["A"]});
+}
+
+TEST_F(ChangeListener, DecodingOfPatterns) {
+    Database& ws = workstation("PC1");
+    struct Case {
+        Database::EventCounts counts;
+        std::optional<std::string> table;
+    } cases[] = {
+        {{{"7", 1}}, "A"},
+        {{{"6", 3}}, "B"},
+        {{{"6", 1}, {"7", 2}}, "C"},
+        {{{"5", 1}}, "D"},
+        {{{"5", 1}, {"7", 1}}, std::nullopt},  // no table has 00000101
+        {{{"0", 1}}, std::nullopt},
+        {{{"kick", 1}}, std::nullopt},
+        {{{"7", 0}, {"kick", 0}}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const auto& [name, n] : c.counts) label += name + "=" + std::to_string(n) + " ";
+        EXPECT_EQ(ws.decodeTableName(c.counts), c.table) << label;
+    }
+}
+
+TEST_F(ChangeListener, ListenersRunInOrderOnACopyAndCanBeRemoved) {
+    Database& ws = workstation("PC1");
+    ws.stopChangeListener();  // onUpdate is called by the test alone
+    std::vector<std::string> calls;
+    const auto first = ws.addUpdateListener([&](const std::string& t) { calls.push_back("first " + t); });
+    ws.addUpdateListener([&](const std::string& t) {
+        calls.push_back("second " + t);
+        // Added during a call: runs from the next call on.
+        ws.addUpdateListener([&](const std::string& t2) { calls.push_back("late " + t2); });
+    });
+    ws.addKickListener([&] { calls.push_back("kick"); });
+
+    ws.onUpdate({{"7", 1}, {"kick", 1}});
+    EXPECT_EQ(calls, (Notes{"first A", "second A", "kick"}));
+
+    calls.clear();
+    EXPECT_TRUE(ws.removeUpdateListener(first));
+    EXPECT_FALSE(ws.removeUpdateListener(first));
+    EXPECT_FALSE(ws.removeKickListener(first));
+    ws.onUpdate({{"6", 1}});
+    EXPECT_EQ(calls, (Notes{"second B", "late B"}));
+}
+
+TEST_F(ChangeListener, AFailingListenerIsLoggedTheOthersRunAndTheLoopGoesOn) {
+    Database& a = workstation("PC1");
+    Database& b = workstation("PC2");
+    b.addUpdateListener([](const std::string&) { throw ValueError("listener faalt"); });
+    heard.listenTo(b);
+    LogFromHere log;
+
+    a.addRecord("A", named("een"));
+    EXPECT_EQ(heard.waitFor(1), Notes{"update A"});
+    EXPECT_TRUE(log.waitFor("UpdateListener.run(): Listener raises exception:\nlistener faalt"));
+
+    a.addRecord("B", named("twee"));
+    EXPECT_EQ(heard.waitFor(2), (Notes{"update A", "update B"}));
+    EXPECT_TRUE(log.waitFor("UpdateListener.run(): Listener raises exception:\nlistener faalt", 2));
+}
+
+TEST_F(ChangeListener, CloseEndsTheThreadPromptly) {
+    Database& ws = workstation("PC1");
+    EXPECT_TRUE(ws.isChangeListenerRunning());
+    LogFromHere log;
+
+    const auto start = Clock::now();
+    ws.close();
+    EXPECT_LT(Clock::now() - start, 3s);
+
+    EXPECT_FALSE(ws.isChangeListenerRunning());
+    const std::string text = log.text();
+    const std::size_t stopping = text.find("UpdateListener.stop(): Stopping...");
+    const std::size_t stopped = text.find("UpdateListener.run(): Stopped.");
+    ASSERT_NE(stopping, std::string::npos) << text;
+    ASSERT_NE(stopped, std::string::npos) << text;
+    EXPECT_LT(stopping, stopped);
+}
+
+TEST_F(ChangeListener, ASecondInitializeKeepsTheRunningListener) {
+    LogFromHere log;
+    Database& a = workstation("PC1");
+    Database& b = workstation("PC2");
+    heard.listenTo(b);
+    const std::string starting = "UpdateListener.run(): starting thread";
+    ASSERT_TRUE(log.waitFor(starting, 2));
+
+    b.initialize();
+    a.addRecord("C", named("nog"));
+
+    EXPECT_EQ(heard.waitFor(1), Notes{"update C"});
+    EXPECT_EQ(log.occurrences(starting), 2);
+}
+
+// The listener on its own: a wait that fails (its connection is cut by the
+// server) is logged again and again without ending the loop, and stop()
+// still ends it at once, also during the pause after a failure.
+TEST_F(ChangeListener, LostConnectionIsLoggedAndStopStillEndsTheLoop) {
+    workstation("PC1").close();  // the schema, without any other connection
+    LogFromHere log;
+    auto listener = std::make_shared<UpdateListener>(
+        Database::changeEventNames(), db().server().host, db().path(), db().user(), db().password(),
+        [](const UpdateListener::Counts&) {}, 200ms);
+    listener->start();
+    ASSERT_TRUE(log.waitFor("UpdateListener.run(): starting thread"));
+
+    fb::Attachment sysdba = fb::Attachment::connect(db().connectionString(), "SYSDBA", db().server().sysdbaPassword);
+    {
+        fb::Transaction tr(sysdba);
+        tr.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$USER = ?", {db().user()});
+        tr.commit();
+    }
+
+    EXPECT_TRUE(log.waitFor("UpdateListener.run(): Listener raises exception:\n", 2)) << log.text();
+    EXPECT_TRUE(listener->isRunning());
+    const auto start = Clock::now();
+    listener->stop();
+    EXPECT_LT(Clock::now() - start, UpdateListener::errorPause);
+    EXPECT_FALSE(listener->isRunning());
+    EXPECT_TRUE(log.waitFor("UpdateListener.run(): Stopped."));
+}
+
+}  // namespace

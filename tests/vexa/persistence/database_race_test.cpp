@@ -1,0 +1,124 @@
+// Two workstations (two Database objects on one database, each on its own
+// thread) that add records and take locks at the same moment: ids are never
+// handed out twice and a free lock goes to exactly one of them. Two that
+// start at the same moment both start.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include <algorithm>
+#include <barrier>
+#include <thread>
+
+#include "support/database_fixture.h"
+#include "support/atonce.h"
+
+namespace {
+
+using namespace vexa;
+using namespace vexa::persistence;
+using tessivo::test::DatabaseTest;
+using tessivo::test::schemaXml;
+
+const std::string kSchema = schemaXml("<table name=\"Item\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>");
+
+class TwoWorkstations : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::tie(a, b) = openTwoWorkstations(kSchema);
+    }
+
+    // Runs `work(workstation, index)` on both workstations at once, each on
+    // its own thread, and rethrows the first failure.
+    template <class Work>
+    void race(Work work) {
+        tessivo::test::runAtOnce([&](int which) { work(which == 0 ? *a : *b, which); });
+    }
+
+    Database* a = nullptr;
+    Database* b = nullptr;
+};
+
+TEST_F(TwoWorkstations, ConcurrentAddsNeverShareAnId) {
+    constexpr int perWorkstation = 150;
+    std::vector<AddAnswer> answers[2];
+    std::barrier start(2);
+    race([&](Database& db, int which) {
+        start.arrive_and_wait();
+        for (int i = 0; i < perWorkstation; ++i)
+            answers[which].push_back(db.addRecord("Item", {{"naam", Bytes{std::to_string(which)}}}));
+    });
+    std::vector<std::int64_t> ids;
+    for (const auto& list : answers)
+        for (const AddAnswer& answer : list) ids.push_back(answer.id);
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::int64_t> expected(2 * perWorkstation);
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::int64_t>(i) + 1;
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(a->getTableSize("Item"), 2 * perWorkstation);
+    // Each workstation's versions grow with its own adds.
+    for (const auto& list : answers)
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
+                                   [](const AddAnswer& x, const AddAnswer& y) { return x.version < y.version; }));
+}
+
+TEST_F(TwoWorkstations, ConcurrentIdRequestsNeverShareAnId) {
+    constexpr int perWorkstation = 300;
+    std::vector<std::int64_t> ids[2];
+    std::barrier start(2);
+    race([&](Database& db, int which) {
+        start.arrive_and_wait();
+        for (int i = 0; i < perWorkstation; ++i) ids[which].push_back(db._getTableNextId("Item"));
+    });
+    std::vector<std::int64_t> all = ids[0];
+    all.insert(all.end(), ids[1].begin(), ids[1].end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "an id was handed out twice";
+    EXPECT_EQ(all.front(), 1);
+    EXPECT_EQ(all.back(), 2 * perWorkstation);
+}
+
+TEST_F(TwoWorkstations, AFreeLockGoesToExactlyOne) {
+    constexpr int records = 60;
+    for (int i = 0; i < records; ++i) a->addRecord("Item", {{"naam", Bytes{"r"}}});
+    std::vector<LockAnswer> answers[2];
+    std::barrier step(2);
+    race([&](Database& db, int which) {
+        for (int id = 1; id <= records; ++id) {
+            step.arrive_and_wait();  // both try the same record together
+            answers[which].push_back(db.lockRecord("Item", id));
+        }
+    });
+    for (int i = 0; i < records; ++i) {
+        const LockAnswer& ofA = answers[0][i];
+        const LockAnswer& ofB = answers[1][i];
+        ASSERT_NE(ofA.acquired, ofB.acquired) << "record " << i + 1;
+        const LockAnswer& loser = ofA.acquired ? ofB : ofA;
+        const std::string holder = text(scalar("SELECT lockedby FROM Item WHERE id = ?", {i + 1}));
+        EXPECT_EQ(loser.holder, holder) << "record " << i + 1;
+        EXPECT_TRUE(holder.starts_with(ofA.acquired ? "alice on PC1" : "bob on PC2")) << holder;
+        EXPECT_EQ((ofA.acquired ? ofA : ofB).holder, "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class StartingTogether : public tessivo::test::DatabaseTest {};
+
+// Two workstations starting at the same moment, on a fresh database and
+// again on the one they made: both start, whoever makes what.
+TEST_F(StartingTogether, BothWorkstationsStartOnAFreshAndOnAnExistingDatabase) {
+    for (const char* round : {"fresh", "existing"}) {
+        SCOPED_TRACE(round);
+        Database* both[2] = {&open(kSchema), &open(kSchema)};
+        EXPECT_NO_THROW(tessivo::test::runAtOnce([&](int which) { both[which]->initialize(); }));
+        EXPECT_NO_THROW(both[0]->addRecord("Item", {{"naam", Bytes{std::string("x")}}}));
+        closeAll();
+    }
+}
+
+}  // namespace
