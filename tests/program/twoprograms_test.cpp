@@ -48,7 +48,7 @@ TEST_F(TwoPrograms, AStoreReachesTheOtherListAndAnEditLocksTheOtherOut) {
     const pid_t b = bob.start({"-nocheckrunning"}, environment(bob, "bob", "PC-B"));
 
     ASSERT_TRUE(InstalledProgram::waitFor([&] { return anna.count("script: end") == 1; }, 120))
-        << "anna:\n" << anna.log().substr(anna.log().find("Main window open")) << "\nbob:\n" << bob.log();
+        << "anna:\n" << anna.log() << "\nbob:\n" << bob.log();
     ASSERT_TRUE(InstalledProgram::waitFor([&] { return bob.count("script: end") == 1; }, 30)) << bob.log();
     const std::string bobs = bob.log();
     EXPECT_NE(bobs.find("script: seen row Vermeulen"), std::string::npos) << bobs;
