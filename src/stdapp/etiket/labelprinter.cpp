@@ -165,6 +165,14 @@ struct DestFreer {
 
 }  // namespace
 
+LabelSettings labelSettingsFrom(const std::map<std::string, std::string>& settings) {
+    auto value = [&](const char* name) {
+        auto it = settings.find(name);
+        return it == settings.end() ? std::string() : it->second;
+    };
+    return {value("dymo_filenaam"), value("dymo_printernaam"), value("dymo_field1")};
+}
+
 std::vector<std::string> templateFields(const std::string& xml) {
     pugi::xml_document doc;
     parseTemplate(doc, xml);

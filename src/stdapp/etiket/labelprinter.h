@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct LabelSettings {
     std::string printernaam;  // CUPS queue; the default printer when empty
     std::string field1;       // the merge field that receives the text
 };
+
+// The label settings from the program's settings (the main window's
+// getSettings); missing names stay empty.
+LabelSettings labelSettingsFrom(const std::map<std::string, std::string>& settings);
 
 enum class PrintResult {
     Printed,         // the job was accepted by the printer queue
