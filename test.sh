@@ -11,6 +11,8 @@ cd "$(dirname "$0")"
 # The database server and the environment the database suites read.
 server_env=$(./scripts/firebird-server.sh start)
 eval "$server_env"
+# The print server with the PDF printer that the label tests print to.
+eval "$(./scripts/cups-server.sh start)"
 
 export NO_AT_BRIDGE=1
 cd build
