@@ -544,6 +544,17 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"You need to enter a reason to send your logfiles.", "U moet een reden opgeven om uw logbestanden te versturen."},
         {"Please wait while %s is sending your logfiles, this could take some time...", "Een ogenblik geduld, %s verstuurt uw logbestanden, dit kan even duren..."},
         {"Unable to send logfiles. Are you connected to the internet?", "De logbestanden kunnen niet worden verstuurd. Bent u met internet verbonden?"},
+        // Why connecting failed, and the password in the connection dialog
+        {"No database server answers at this location. Check the server location, and that the server runs and can be reached over the network.",
+         "Op deze locatie antwoordt geen databaseserver. Controleer de locatie van de server, en of de server draait en via het netwerk bereikbaar is."},
+        {"The database server refused the password. Check the database password.",
+         "De databaseserver weigerde het wachtwoord. Controleer het databasewachtwoord."},
+        {"The database server has no database file at this path. Check the database name.",
+         "De databaseserver heeft geen databasebestand op dit pad. Controleer de databasenaam."},
+        {"The database server answered: %s", "De databaseserver antwoordde: %s"},
+        {"Database password:", "Databasewachtwoord:"},
+        {"Reason: %s", "Reden: %s"},
+        {"The settings could not be written to %s", "De instellingen konden niet worden geschreven naar %s"},
         // Correspondence kinds and note status are stored as these Dutch texts.
         {"Incoming", "Ingaand"},
         {"Outgoing", "Uitgaand"},
