@@ -13,6 +13,7 @@ packages=(
   tango-icon-theme  # the build copies the program's icons from this public-domain theme
   locales
   cups printer-driver-cups-pdf glabels poppler-utils  # label printing and its tests
+  python3-aiosmtpd  # tests: a real SMTP server on loopback
 )
 
 missing=()

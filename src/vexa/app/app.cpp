@@ -13,6 +13,8 @@
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/interactive.h"
 #include "vexa/gui/dialogs/simplegaugedialog.h"
+#include "vexa/gui/reporting/exceptionhandler.h"
+#include "vexa/users/usermanagement.h"
 #include "vexa/languages/languages.h"
 #include "vexa/core/logger.h"
 
@@ -47,10 +49,36 @@ bool App::OnInit() {
 }
 
 int App::OnRun() {
-    // Uncaught errors from here on are written to the exception log.
+    // From here on an unhandled error shows the exception dialog; the main
+    // window switches to the exception log while it closes.
+    gui::bindExceptionDialog([this] {
+        return gui::ReportSender{state_ && state_->usermanagement ? state_->usermanagement->getUsername() : "", ""};
+    });
+    try {
+        if (commandLine_.fill) fillWithTestData(*commandLine_.fill);
+        return wxApp::OnRun();
+    } catch (...) {
+        // Nothing handled it, not even the main loop: the program ends, but
+        // first the main window releases this workstation's locks and session.
+        bindExceptionLogger();
+        logCurrentException();
+        if (wxWindow* top = GetTopWindow()) top->Close(true);
+        return 1;
+    }
+}
+
+bool App::OnExceptionInMainLoop() {
+    gui::handleUnhandledError();
+    return true;
+}
+
+void App::OnUnhandledException() {
     bindExceptionLogger();
-    if (commandLine_.fill) fillWithTestData(*commandLine_.fill);
-    return wxApp::OnRun();
+    try {
+        throw;
+    } catch (...) {
+        logCurrentException();
+    }
 }
 
 void App::fillWithTestData(int count) {

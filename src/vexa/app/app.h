@@ -23,6 +23,10 @@ public:
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
+    // An error escaping an event handler: shown or logged by the bound
+    // handler (exceptionhandler.h); the program goes on.
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
 
     // Makes SIGTERM and SIGINT close the main window as the user would. The
     // database client installs its own handlers when it first connects, so

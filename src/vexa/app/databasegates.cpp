@@ -15,6 +15,7 @@
 #include "vexa/gui/dialogs/dbconfigdialog.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/connectionfailure.h"
 #include "vexa/persistence/database.h"
 
 namespace vexa::app {
@@ -29,6 +30,7 @@ GateResult connectToDatabase(StartupState& state, const DatabaseGateHooks& hooks
         const std::string server = state.dbsettings->getDbServer();
         const std::string path = state.dbsettings->getDbName();
         const std::string password = persistence::databasePassword();
+        std::string reason;
         try {
             // Before the first call into the database client, which reads
             // its configuration only once.
@@ -58,9 +60,11 @@ GateResult connectToDatabase(StartupState& state, const DatabaseGateHooks& hooks
             std::printf("%s\n", e.what());
             std::fflush(stdout);
             debug("Could not connect to the database", e.what());
+            reason = persistence::connectionFailureReason(e);
         }
         state.removeBusyNotice();
-        if (gui::askDatabaseConnection(server, path, state.dialogParent()) != gui::Button::Ok) return GateResult::Stop;
+        if (gui::askDatabaseConnection(server, path, reason, state.dialogParent()) != gui::Button::Ok)
+            return GateResult::Stop;
         state.showBusyNotice();
     }
 }

@@ -19,14 +19,15 @@ namespace vexa::app {
 int runProgram(int argc, char** argv) {
     CommandLine commandLine = CommandLine::parse(argc, argv);
 
-    // The framework's root first: the catalogue, then the log directory.
-    chooseLanguageAtStart();
+    // The framework's root first: the log directory, then the catalogue,
+    // whose choice on a first run is logged there.
     try {
         createLogDirectory();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    chooseLanguageAtStart();
 
     if (commandLine.verbose) {
         setVerbose(true);

@@ -1,4 +1,5 @@
 #include "vexa/app/testscript.h"
+#include "vexa/app/testscript_errors.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -67,6 +68,7 @@ bool waitUntil(ScriptRunner& runner, const std::string& what, bool done) {
 }
 
 void addStandardCommands() {
+    addErrorReportCommands();
     auto record = [](bool (gui::TableView::*command)()) {
         return [command](ScriptRunner& runner, const std::string&) {
             const bool done = (shownTable(runner).*command)();

@@ -62,6 +62,12 @@ void DbSettings::readSettings() {
     name_ = *lookup(entries_, kNameEntry);
 }
 
+bool DbSettings::writeSettings(const std::string& server, const std::string& databasePath,
+                               const std::string& password) {
+    set("databasepassword", password);
+    return writeSettings(server, databasePath);
+}
+
 bool DbSettings::writeSettings(const std::string& server, const std::string& databasePath) {
     set(kServerEntry, server);
     set(kNameEntry, databasePath);

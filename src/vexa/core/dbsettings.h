@@ -29,6 +29,8 @@ public:
     // one "data" element per entry, indented. A failed write prints
     // "error writing settings <error>", leaves the file as it was and answers false.
     bool writeSettings(const std::string& server, const std::string& databasePath);
+    // The same, also setting the entry "databasepassword".
+    bool writeSettings(const std::string& server, const std::string& databasePath, const std::string& password);
 
     // Every entry of the file in the order of first appearance; a later
     // element of the same name gave the value.

@@ -104,4 +104,10 @@ void bindExceptionLogger() {
 
 bool exceptionLoggerBound() { return g_bound.load(); }
 
+void unbindExceptionLogger() {
+    if (!g_bound.exchange(false)) return;
+    std::set_terminate(g_previousTerminate);
+    g_previousTerminate = nullptr;
+}
+
 }  // namespace vexa

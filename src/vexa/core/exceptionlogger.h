@@ -34,5 +34,7 @@ void logCurrentException();
 // the program ends.
 void bindExceptionLogger();
 bool exceptionLoggerBound();
+// Undoes bindExceptionLogger (a test process that closed a main window).
+void unbindExceptionLogger();
 
 }  // namespace vexa

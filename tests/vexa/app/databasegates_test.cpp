@@ -20,6 +20,7 @@
 #include "vexa/gui/dialogs/dbconfigdialog.h"
 #include "vexa/gui/dialogs/dialogseam.h"
 #include "vexa/gui/dialogs/icons.h"
+#include "vexa/languages/languages.h"
 
 using namespace vexa;
 using namespace vexa::app;
@@ -89,7 +90,7 @@ TEST_F(DatabaseGates, FailedConnectionAsksForSettingsAndCancelStopsUnchanged) {
     writeSettings(database->server().directory + "/missing.fdb");
     const std::string before = settingsText();
     std::vector<std::pair<std::string, std::string>> asked;
-    gui::ScopedDbConfigHandler handler([&](const std::string& server, const std::string& path) {
+    gui::ScopedDbConfigHandler handler([&](const std::string& server, const std::string& path, const std::string&) {
         asked.emplace_back(server, path);
         return Button::Cancel;
     });
@@ -101,10 +102,30 @@ TEST_F(DatabaseGates, FailedConnectionAsksForSettingsAndCancelStopsUnchanged) {
     EXPECT_TRUE(seam.asked().empty());
 }
 
+TEST_F(DatabaseGates, TheDialogIsToldWhyConnectingFailed) {
+    // A wrong password first; corrected in the dialog, the next round connects.
+    writeFile(dir / "user-data/xml/settings-data.xml",
+              settingsXml(database->server().host, database->path(), database->password() + "fout"));
+    std::vector<std::string> reasons;
+    gui::ScopedDbConfigHandler handler([&](const std::string& server, const std::string& path,
+                                           const std::string& reason) {
+        reasons.push_back(reason);
+        if (reasons.size() == 1) {
+            DbSettings().writeSettings(server, database->server().directory + "/weg.fdb", database->password());
+            return Button::Ok;
+        }
+        return Button::Cancel;
+    });
+    EXPECT_FALSE(gates({7}).run(state));
+    ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_EQ(reasons[0], "The database server refused the password. Check the database password.");
+    EXPECT_EQ(reasons[1], "The database server has no database file at this path. Check the database name.");
+}
+
 TEST_F(DatabaseGates, NewSettingsFromTheDialogAreTriedAgain) {
     writeSettings(database->server().directory + "/missing.fdb");
     int asked = 0;
-    gui::ScopedDbConfigHandler handler([&](const std::string& server, const std::string&) {
+    gui::ScopedDbConfigHandler handler([&](const std::string& server, const std::string&, const std::string&) {
         ++asked;
         DbSettings().writeSettings(server, database->path());  // what Ok of the dialog does
         return Button::Ok;
@@ -121,7 +142,7 @@ TEST_F(DatabaseGates, NewSettingsFromTheDialogAreTriedAgain) {
 TEST_F(DatabaseGates, OldServerVersionStopsWithItsMessage) {
     DatabaseGateHooks hooks;
     hooks.serverVersion = [](const std::string&, const std::string&) { return std::string("WI-V2.0.7.13318 Firebird 2.0"); };
-    gui::ScopedDbConfigHandler handler([](const std::string&, const std::string&) -> Button {
+    gui::ScopedDbConfigHandler handler([](const std::string&, const std::string&, const std::string&) -> Button {
         ADD_FAILURE() << "the connection dialog was shown";
         return Button::Cancel;
     });
@@ -133,6 +154,20 @@ TEST_F(DatabaseGates, OldServerVersionStopsWithItsMessage) {
     std::replace(shown.begin(), shown.end(), '\n', ' ');
     EXPECT_EQ(shown, "You are working with a old Firebird version. Install a new version on the server.");
     EXPECT_FALSE(state.database);
+}
+
+TEST_F(DatabaseGates, TheOldServerMessageIsTranslated) {
+    DatabaseGateHooks hooks;
+    hooks.serverVersion = [](const std::string&, const std::string&) { return std::string("WI-V2.0.7.13318 Firebird 2.0"); };
+    setActiveLanguage(Language::Dutch);
+    const bool stopped = !gates({7}, hooks).run(state);
+    setActiveLanguage(Language::English);
+    EXPECT_TRUE(stopped);
+    ASSERT_EQ(seam.asked().size(), 1u);
+    EXPECT_EQ(seam.asked()[0].title, "Foutmelding");
+    std::string shown = seam.asked()[0].message;
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, "U werkt met een oude versie van Firebird. Installeer een nieuwe versie op de server.");
 }
 
 TEST_F(DatabaseGates, AFailingVersionQueryIsNoReasonToStop) {
@@ -272,6 +307,25 @@ TEST_F(ConnectionDialog, OkWritesTheFieldsKeepingOtherSettings) {
     EXPECT_EQ(settings.getDbName(), "/nieuw.fdb");
     EXPECT_EQ(getSetting("cr_directory"), std::optional<std::string>("/klant"));
     EXPECT_EQ(getSetting("databasepassword"), std::optional<std::string>("pw"));
+}
+
+TEST_F(ConnectionDialog, ShowsTheReasonAndCorrectsThePassword) {
+    gui::DbConfigDialog dialog(nullptr, "oud", "/oud.fdb",
+                               "The database server refused the password. Check the database password.");
+    ASSERT_NE(dialog.reasonText(), nullptr);
+    std::string reason = dialog.reasonText()->GetLabel().utf8_string();
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    EXPECT_EQ(reason, "Reason: The database server refused the password. Check the database password.");
+    EXPECT_TRUE(dialog.passwordField()->HasFlag(wxTE_PASSWORD));
+    EXPECT_EQ(dialog.getPassword(), "pw");  // preset from the settings file
+    const wxRect browse = dialog.browseButton()->GetScreenRect();
+    EXPECT_LE(browse.GetRight(), dialog.GetScreenRect().GetRight()) << "the browse button is cut off";
+    EXPECT_LE(dialog.FindWindow(wxID_OK)->GetScreenRect().GetBottom(), dialog.GetScreenRect().GetBottom());
+    dialog.passwordField()->SetValue("geheim");
+    press(dialog, wxID_OK);
+    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(getSetting("databasepassword"), std::optional<std::string>("geheim"));
+    EXPECT_EQ(getSetting("cr_directory"), std::optional<std::string>("/klant"));
 }
 
 TEST_F(ConnectionDialog, CancelLeavesTheSettingsFileAlone) {

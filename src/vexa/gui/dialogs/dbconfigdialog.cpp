@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -12,9 +13,11 @@
 #include <wx/textctrl.h>
 
 #include "vexa/core/dbsettings.h"
+#include "vexa/core/errors.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/platform.h"
+#include "vexa/core/settings.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/icons.h"
 #include "vexa/gui/dialogs/messagebox.h"
@@ -29,6 +32,17 @@ namespace vexa::gui {
 
 namespace {
 
+// The password of the settings file; none when it has none or cannot be read.
+std::optional<std::string> storedPasswordEntry() {
+    try {
+        return getSetting("databasepassword");
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string storedPassword() { return storedPasswordEntry().value_or(""); }
+
 std::mutex g_handlerMutex;
 DbConfigHandler g_handler;
 
@@ -36,7 +50,8 @@ DbConfigHandler g_handler;
 
 const char* DbConfigDialog::helpAddress() { return TESSIVO_DATABASE_HELP_ADDRESS; }
 
-DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, const std::string& databasePath)
+DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, const std::string& databasePath,
+                               const std::string& reason)
     : wxDialog(parent, wxID_ANY, toWx(format(_I("%s - Database Configuration"), kAppName)), wxDefaultPosition,
                wxSize(620, 210), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
     SetIcon(getIcon("logo", 32, 32));
@@ -46,10 +61,15 @@ DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, cons
                                      _I(" at location ") + "\"" + server + "\"" +
                                      _I(". Please set the correct Database server location and Database name.")));
     message_->Wrap(590);
+    if (!reason.empty()) {
+        reason_ = new wxStaticText(this, wxID_ANY, toWx(format(_I("Reason: %s"), reason)));
+        reason_->SetForegroundColour(wxColour(176, 0, 0));
+        reason_->Wrap(590);
+    }
 
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, toWx(_I("Settings")));
     wxWindow* boxWindow = box->GetStaticBox();
-    auto* grid = new wxFlexGridSizer(2, 3, 5, 5);
+    auto* grid = new wxFlexGridSizer(3, 3, 5, 5);
     grid->Add(new wxStaticText(boxWindow, wxID_ANY, toWx(_I("Database Server location:"))), 0, wxALIGN_CENTER_VERTICAL);
     server_ = new wxTextCtrl(boxWindow, wxID_ANY, toWx(server), wxDefaultPosition, wxSize(90, -1));
     grid->Add(server_, 0, wxALIGN_CENTER_VERTICAL);
@@ -60,6 +80,10 @@ DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, cons
     browse_ = new wxButton(boxWindow, wxID_ANY, "....", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     auto* browse = browse_;
     grid->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(boxWindow, wxID_ANY, toWx(_I("Database password:"))), 0, wxALIGN_CENTER_VERTICAL);
+    password_ = new wxTextCtrl(boxWindow, wxID_ANY, toWx(storedPassword()), wxDefaultPosition, wxSize(160, -1), wxTE_PASSWORD);
+    grid->Add(password_, 0, wxALIGN_CENTER_VERTICAL);
+    grid->AddSpacer(0);
     box->Add(grid, 0, wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -72,6 +96,7 @@ DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, cons
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(message_, 0, wxALL | wxEXPAND, 7);
+    if (reason_) top->Add(reason_, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 7);
     top->Add(box, 0, wxLEFT | wxRIGHT | wxEXPAND, 7);
     top->Add(buttons, 0, wxALL | wxEXPAND, 7);
     SetSizer(top);
@@ -90,6 +115,7 @@ DbConfigDialog::DbConfigDialog(wxWindow* parent, const std::string& server, cons
 
 std::string DbConfigDialog::getServer() const { return fromWx(server_->GetValue()); }
 std::string DbConfigDialog::getDatabasePath() const { return fromWx(path_->GetValue()); }
+std::string DbConfigDialog::getPassword() const { return fromWx(password_->GetValue()); }
 
 void DbConfigDialog::finish(int answer) {
     if (IsModal()) {
@@ -105,7 +131,11 @@ void DbConfigDialog::OnOk(wxCommandEvent&) {
     // read them, and every other entry must survive the rewrite.
     try {
         DbSettings settings;
-        settings.writeSettings(getServer(), getDatabasePath());
+        // A file without a password keeps the program's default until one is typed.
+        const bool keepDefault = getPassword().empty() && !storedPasswordEntry();
+        if (!(keepDefault ? settings.writeSettings(getServer(), getDatabasePath())
+                          : settings.writeSettings(getServer(), getDatabasePath(), getPassword())))
+            throw IOError(format(_I("The settings could not be written to %s"), settings.file().string()));
     } catch (const std::exception& e) {
         debug("DbConfigDialog: the settings could not be saved", e.what());
         errormessage(e.what(), _I("Error"), this);
@@ -126,19 +156,21 @@ void DbConfigDialog::OnBrowse(wxCommandEvent&) {
     if (chooser.ShowModal() == wxID_OK) path_->SetValue(chooser.GetPath());
 }
 
-Button DbConfigDialog::ask(wxWindow* parent, const std::string& server, const std::string& databasePath) {
-    DbConfigDialog dialog(parent, server, databasePath);
+Button DbConfigDialog::ask(wxWindow* parent, const std::string& server, const std::string& databasePath,
+                          const std::string& reason) {
+    DbConfigDialog dialog(parent, server, databasePath, reason);
     return dialog.ShowModal() == wxID_OK ? Button::Ok : Button::Cancel;
 }
 
-Button askDatabaseConnection(const std::string& server, const std::string& databasePath, wxWindow* parent) {
+Button askDatabaseConnection(const std::string& server, const std::string& databasePath, const std::string& reason,
+                             wxWindow* parent) {
     DbConfigHandler handler;
     {
         std::lock_guard<std::mutex> lock(g_handlerMutex);
         handler = g_handler;
     }
-    if (handler) return handler(server, databasePath);
-    return DbConfigDialog::ask(parent, server, databasePath);
+    if (handler) return handler(server, databasePath, reason);
+    return DbConfigDialog::ask(parent, server, databasePath, reason);
 }
 
 ScopedDbConfigHandler::ScopedDbConfigHandler(DbConfigHandler handler) {

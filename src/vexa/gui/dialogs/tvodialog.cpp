@@ -231,8 +231,22 @@ bool Dialog::isChecked(const std::string& name) const {
     return it != checks_.end() && it->second->GetValue();
 }
 
+namespace {
+
+// Whether a shown top-level window stays above the others, as the busy
+// notice of start-up does.
+bool stayOnTopWindowShown() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown() && window->HasFlag(wxSTAY_ON_TOP)) return true;
+    return false;
+}
+
+}  // namespace
+
 DialogOutcome tvoDialog(const std::vector<DialogElement>& elements, const std::string& title) {
     auto dialog = std::make_unique<Dialog>(nullptr, elements, title);
+    // A message must come in front of a window that stays on top.
+    if (stayOnTopWindowShown()) dialog->SetWindowStyleFlag(dialog->GetWindowStyleFlag() | wxSTAY_ON_TOP);
     dialog->CentreOnScreen();
     const int button = dialog->ShowModal();
     return {button, std::move(dialog)};

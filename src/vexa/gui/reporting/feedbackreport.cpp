@@ -65,9 +65,15 @@ FeedbackSendResult sendFeedback(const SupportContact& contact, const std::string
     if (contact.mailHost.empty() && contact.fallbackMailHost.empty()) return FeedbackSendResult::NoMailHost;
     const std::string message =
         feedbackMailMessage(senderEmail, contact.email, feedbackSubject(kProgramVersion, senderName), report);
+    return sendThroughMailHosts(contact, senderEmail, contact.email, message, send) ? FeedbackSendResult::Sent
+                                                                                    : FeedbackSendResult::Failed;
+}
+
+bool sendThroughMailHosts(const SupportContact& contact, const std::string& from, const std::string& to,
+                          const std::string& message, const MailSender& send) {
     for (const std::string* host : {&contact.mailHost, &contact.fallbackMailHost})
-        if (!host->empty() && send(*host, senderEmail, contact.email, message)) return FeedbackSendResult::Sent;
-    return FeedbackSendResult::Failed;
+        if (!host->empty() && send(*host, from, to, message)) return true;
+    return false;
 }
 
 }  // namespace vexa::gui

@@ -44,6 +44,12 @@ using MailSender = std::function<bool(const std::string& host, const std::string
 // The real sender: SMTP through sendSmtpMail.
 MailSender smtpMailSender();
 
+// Sends `message` from `from` to `to`, first through the contact's primary
+// mail host and, when that fails, through its fallback host; answers whether
+// one of them accepted it. Hosts that are not set are passed over.
+bool sendThroughMailHosts(const SupportContact& contact, const std::string& from, const std::string& to,
+                          const std::string& message, const MailSender& send);
+
 enum class FeedbackSendResult { Sent, NoSupportAddress, NoMailHost, Failed };
 
 // Sends the report from `senderEmail` to the support address, first through

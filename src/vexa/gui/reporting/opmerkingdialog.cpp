@@ -1,10 +1,6 @@
 #include "vexa/gui/reporting/opmerkingdialog.h"
 
-#include <chrono>
-#include <future>
-
 #include <wx/button.h>
-#include <wx/evtloop.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -13,32 +9,15 @@
 #include "vexa/core/globals.h"
 #include "vexa/core/help.h"
 #include "vexa/core/textformat.h"
-#include "vexa/gui/dialogs/busydialog.h"
 #include "vexa/gui/dialogs/icons.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/dialogs/wxtext.h"
+#include "vexa/gui/reporting/reportwindows.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {
 
 namespace {
-
-// A read-only text in a resizable window with an OK button.
-void showPreview(wxWindow* parent, const std::string& title, const std::string& text) {
-    wxDialog dialog(parent, wxID_ANY, toWx(title), wxDefaultPosition, wxSize(500, 400),
-                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    auto* field = new wxTextCtrl(&dialog, wxID_ANY, toWx(text), wxDefaultPosition, wxDefaultSize,
-                                 wxTE_MULTILINE | wxTE_READONLY);
-    auto* ok = new wxButton(&dialog, wxID_OK, toWx(_I("OK")));
-    ok->SetDefault();
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(field, 1, wxEXPAND | wxALL, 5);
-    sizer->Add(ok, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    dialog.SetSizer(sizer);
-    dialog.SetSize(wxSize(500, 400));
-    dialog.CentreOnScreen();
-    dialog.ShowModal();
-}
 
 std::string invitation(const SupportContact& contact) {
     std::string text = _I("We welcome your comments, complaints, suggestions or feedback of any kind. "
@@ -114,7 +93,7 @@ void OpmerkingDialog::OnHelp(wxCommandEvent&) { vexaHelp(); }
 void OpmerkingDialog::OnClose(wxCommandEvent&) { finish(wxID_CANCEL); }
 
 void OpmerkingDialog::OnViewReport(wxCommandEvent&) {
-    showPreview(this, _I("Preview comment report"), reportText());
+    showReportPreview(this, _I("Preview comment report"), reportText());
 }
 
 void OpmerkingDialog::OnSend(wxCommandEvent&) {
@@ -128,22 +107,12 @@ void OpmerkingDialog::OnSend(wxCommandEvent&) {
                      _I("Error"));
         return;
     }
-    FeedbackSendResult result;
-    {
-        BusyDialog busy(this, format(_I("Please wait while %s is sending your comment..."), kAppName));
-        busy.Show();
-        // The mail goes out on a helper thread so that the busy dialog is
-        // drawn meanwhile; only repaints are handled until it is done.
-        auto sending = std::async(std::launch::async,
-                                  [contact = contact_, name = senderName_, email = senderEmail_,
-                                   report = reportText(), send = send_] {
-                                      return sendFeedback(contact, name, email, report, send);
-                                  });
-        while (sending.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
-            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
-        result = sending.get();
-        busy.Hide();
-    }
+    // The mail goes out on a helper thread so that the busy notice is drawn meanwhile.
+    const auto result = static_cast<FeedbackSendResult>(whileBusy<int>(
+        this, format(_I("Please wait while %s is sending your comment..."), kAppName),
+        [contact = contact_, name = senderName_, email = senderEmail_, report = reportText(), send = send_] {
+            return static_cast<int>(sendFeedback(contact, name, email, report, send));
+        }));
     if (result == FeedbackSendResult::Sent) finish(wxID_OK);
     else errormessage(this, "Unable to send report. Are you connected to the internet?", "");
 }

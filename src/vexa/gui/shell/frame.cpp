@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 
 #include "vexa/core/errors.h"
+#include "vexa/core/exceptionlogger.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/help.h"
 #include "vexa/core/logger.h"
@@ -31,6 +32,7 @@
 #include "vexa/gui/dialogs/icons.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/reporting/opmerkingdialog.h"
+#include "vexa/gui/reporting/sendlogdialog.h"
 #include "vexa/gui/shell/panelview.h"
 #include "vexa/gui/tableview/tableview.h"
 #include "vexa/gui/shell/treeview.h"
@@ -434,6 +436,7 @@ void Frame::bindCommands() {
         OpmerkingDialog dialog(this, services_.userName, "");
         dialog.ShowModal();
     };
+    commands_[ID_SEND_LOGFILES] = [this] { showSendLogDialog(this, services_.userName); };
     commands_[ID_ABOUT] = [this] {
         wxAboutDialogInfo info;
         info.SetName(toWx(kAppName));
@@ -799,6 +802,8 @@ bool Frame::canClose(bool withQuestion) {
 void Frame::closeDown() {
     if (closed_) return;
     closing_ = closed_ = true;
+    // Errors while closing are only logged: no exception dialog now.
+    bindExceptionLogger();
     releaseSignals();
 
     for (TableView* view : getTableViews()) {

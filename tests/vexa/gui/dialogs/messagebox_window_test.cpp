@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <wx/busyinfo.h>
 #include <wx/frame.h>
 #include <wx/statbmp.h>
 #include <wx/uiaction.h>
@@ -133,4 +134,24 @@ TEST_F(MessageBoxWindow, MessageButtonsStayEnglishUnderTheDutchCatalogue) {
     EXPECT_EQ(vexa::gui::message("Go on?", "Go"), Button::Cancel);
     vexa::setActiveLanguage(vexa::Language::English);
     EXPECT_EQ(labels, (std::vector<std::string>{"&Ok", "&Cancel"}));
+}
+
+TEST_F(MessageBoxWindow, AMessageComesInFrontOfTheBusyNoticeThatStaysOnTop) {
+    bool onTop = false;
+    ModalDriver driver({[&](wxDialog* d) {
+                            onTop = d->HasFlag(wxSTAY_ON_TOP);
+                            press(d, wxID_OK);
+                        },
+                        [&](wxDialog* d) {
+                            onTop = d->HasFlag(wxSTAY_ON_TOP);
+                            press(d, wxID_OK);
+                        }});
+    {
+        wxBusyInfo notice("Tessivo is initializing...");
+        vexa::gui::errormessage("File not found: /x/database.xml", "Error");
+        EXPECT_TRUE(onTop);
+    }
+    // Without the notice a message keeps to the ordinary stacking.
+    vexa::gui::errormessage("File not found: /x/database.xml", "Error");
+    EXPECT_FALSE(onTop);
 }

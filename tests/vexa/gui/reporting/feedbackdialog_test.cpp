@@ -17,7 +17,7 @@ class FeedbackDialog : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        dialog.setSupportContact({"support@example.org", "", "mail.example.org", "backup.example.org"});
+        dialog.setSupportContact({"support@example.org", "", "mail.example.org", "backup.example.org", ""});
         dialog.setMailSender([this](const std::string& host, const std::string& from, const std::string& to,
                                     const std::string& message) {
             hosts.push_back(host);
@@ -95,7 +95,7 @@ TEST_F(FeedbackDialog, WhenBothHostsFailTheDialogStaysOpenWithItsText) {
 }
 
 TEST_F(FeedbackDialog, WithoutASupportAddressNothingIsSent) {
-    dialog.setSupportContact({"", "", "mail.example.org", ""});
+    dialog.setSupportContact({"", "", "mail.example.org", "", ""});
     ModalDriver driver({[&](wxDialog* d) {
         press(d, OpmerkingDialog::ID_SEND);
         press(d, wxID_CLOSE);

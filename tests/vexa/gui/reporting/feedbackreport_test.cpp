@@ -50,7 +50,7 @@ protected:
     }
 
     std::vector<Call> calls;
-    SupportContact contact{"support@example.org", "", "mail.example.org", "backup.example.org:2525"};
+    SupportContact contact{"support@example.org", "", "mail.example.org", "backup.example.org:2525", ""};
 };
 
 TEST_F(Feedback, ReportHoldsFiveBlocks) {

@@ -7,6 +7,7 @@
 
 #include "vexa/core/classregistry.h"
 #include "vexa/core/errors.h"
+#include "vexa/core/exceptionlogger.h"
 #include "vexa/gui/shell/commandids.h"
 #include "vexa/gui/shell/panelview.h"
 #include "vexa/gui/shell/treeview.h"
@@ -212,6 +213,26 @@ TEST_F(MainWindowTest, FilesFollowTheWritingConventions) {
                                 0),
               0u)
         << collections;
+}
+
+TEST_F(MainWindowTest, SendLogfilesOfTheHelpMenuOpensItsDialogAndClosingSwitchesToTheExceptionLog) {
+    vexa::unbindExceptionLogger();
+    vexa::gui::Frame& frame = buildFrame();
+    ASSERT_NE(frame.GetMenuBar()->FindItem(vexa::gui::ID_SEND_LOGFILES), nullptr);
+    EXPECT_EQ(frame.GetMenuBar()->FindItem(vexa::gui::ID_SEND_LOGFILES)->GetItemLabelText(), "Send Logfiles");
+    std::string title;
+    ModalDriver driver({[&](wxDialog* d) {
+        title = vexa::gui::fromWx(d->GetTitle());
+        press(d, wxID_CANCEL);
+    }});
+    wxCommandEvent send(wxEVT_MENU, vexa::gui::ID_SEND_LOGFILES);
+    frame.ProcessWindowEvent(send);
+    EXPECT_EQ(title, "Send logfiles");
+
+    EXPECT_FALSE(vexa::exceptionLoggerBound());
+    frame.Close();
+    EXPECT_TRUE(vexa::exceptionLoggerBound());
+    vexa::unbindExceptionLogger();
 }
 
 TEST_F(MainWindowTest, RenamingASavedCollectionRenamesItsNodeAndTheLastUrl) {
