@@ -16,7 +16,7 @@
 
 namespace vexa::app {
 
-int runProgram(int argc, char** argv) {
+int runProgram(int argc, char** argv, const AppRegistry& application) {
     CommandLine commandLine = CommandLine::parse(argc, argv);
 
     // The framework's root first: the catalogue, then the log directory.
@@ -48,7 +48,7 @@ int runProgram(int argc, char** argv) {
         debug("Checking for other running instances of TVO...");
     }
 
-    auto* app = new App();
+    auto* app = new App(application);
     app->setCommandLine(commandLine);
     wxApp::SetInstance(app);
     int rc = wxEntry(argc, argv);
