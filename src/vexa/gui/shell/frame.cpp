@@ -1,6 +1,10 @@
+// The main window (frame.h). Its menu bars are built from the table in
+// menutable.cpp, the work that background threads hand over goes through
+// frameposter.h, and the tray icon lives in trayicon.cpp.
 #include "vexa/gui/shell/frame.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include <wx/aboutdlg.h>
 #include <wx/accel.h>
