@@ -1,5 +1,5 @@
 // Where the help file lies. Opening it, with a message when that fails, is
-// the windows' part: vexaHelp() in vexa/gui/dialogs/helpfile.h.
+// the windows' part: vexaHelp() beside the dialogs (helpfile.h).
 #pragma once
 
 #include <filesystem>
