@@ -24,6 +24,12 @@ namespace {
 
 class CardBase : public DatabaseSuite<CardBase> {};
 
+vexa::model::Model& findModel(const std::vector<std::unique_ptr<vexa::model::Model>>& models, const std::string& name) {
+    for (const auto& model : models)
+        if (model->getTable().getName() == name) return *model;
+    throw std::runtime_error("no model " + name);
+}
+
 TEST_F(CardBase, ADescriptionNamingTheRegisteredBaseGetsItsCard) {
     vexa::app::AppRegistry registry;
     stdapp::registerApplication(registry);
@@ -34,13 +40,21 @@ TEST_F(CardBase, ADescriptionNamingTheRegisteredBaseGetsItsCard) {
     vexa::persistence::Database database(schema.document_element().first_child(), db().server().host, db().path(),
                                          db().password());
     database.initialize();
-    vexa::model::Model model(database.getTableByName("Persoon"));
-    model.addCollection("default", std::make_shared<vexa::model::Collection>(model));
+    // The card's relation fields need the models of the tables they name.
+    std::vector<std::unique_ptr<vexa::model::Model>> models;
+    for (vexa::persistence::Table* table : database.getTables()) {
+        auto model = std::make_unique<vexa::model::Model>(*table);
+        for (const char* name : {"default", "dialog-temp"}) {
+            model->addCollection(name, std::make_shared<vexa::model::Collection>(*model));
+            model->markAsSystemCollection(name);
+        }
+        models.push_back(std::move(model));
+    }
     vexa::gui::ViewDescription view = vexa::gui::readViewDescriptionFile("Persoon");
     view.formViewClass = "stdapp.FormViewStdapp";
 
     auto* window = new wxFrame(nullptr, wxID_ANY, "card");
-    vexa::gui::FormView* card = vexa::gui::createCard(window, model.getCollectionByName("default"), view);
+    vexa::gui::FormView* card = vexa::gui::createCard(window, findModel(models, "Persoon").getCollectionByName("default"), view);
     EXPECT_NE(dynamic_cast<stdapp::FormViewStdapp*>(card), nullptr);
     EXPECT_NE(card->getField("achternaam"), nullptr);
     window->Destroy();
