@@ -1,6 +1,8 @@
-// The relation-management application built on the framework: its card
-// classes, panel views, importers and data conversion register themselves
-// with the framework's class registry when the program is linked.
+// The relation-management application built on the framework. It plugs
+// into the framework in one place, registerApplication (registration.h):
+// its card classes, menu entries, start-up gates and test data generator.
+// One folder per area, named like the area's description file
+// (persoon/ beside xml/table-persoon.xml), each with its own registerArea.
 #pragma once
 
 namespace stdapp {

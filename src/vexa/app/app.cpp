@@ -8,7 +8,6 @@
 #include <wx/window.h>
 #include <wx/wupdlock.h>
 
-#include "vexa/app/testdatahook.h"
 #include "vexa/core/exceptionlogger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/interactive.h"
@@ -27,7 +26,7 @@ std::atomic<bool> g_terminationRequested{false};
 extern "C" void onTerminationSignal(int) { g_terminationRequested.store(true); }
 }  // namespace
 
-App::App() : state_(std::make_unique<StartupState>()) {
+App::App(const AppRegistry& application) : application_(application), state_(std::make_unique<StartupState>()) {
     terminationPoll_.SetOwner(this);
     Bind(wxEVT_TIMER, &App::onTerminationPoll, this);
 }
@@ -45,7 +44,7 @@ void App::installTerminationHandlers() {
 bool App::OnInit() {
     installTerminationHandlers();
     terminationPoll_.Start(250);
-    return standardStartupSequence().run(*state_);
+    return standardStartupSequence(application_).run(*state_);
 }
 
 int App::OnRun() {
@@ -82,7 +81,7 @@ void App::OnUnhandledException() {
 }
 
 void App::fillWithTestData(int count) {
-    const TestDataGenerator& generate = testDataGenerator();
+    const TestDataGenerator& generate = application_.testDataGenerator();
     if (!generate || !state_->database) {
         debug("No test data generator: -fill ignored");
         return;

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include "vexa/app/appregistry.h"
 #include "vexa/app/commandline.h"
 #include "vexa/app/startupsequence.h"
 
@@ -14,7 +15,9 @@ namespace vexa::app {
 
 class App : public wxApp {
 public:
-    App();
+    // `application` is what the application registered; it outlives the
+    // application object.
+    explicit App(const AppRegistry& application);
     ~App() override;
 
     void setCommandLine(CommandLine commandLine) { commandLine_ = std::move(commandLine); }
@@ -38,6 +41,7 @@ private:
     // Runs the application's test data generator with a progress gauge.
     void fillWithTestData(int count);
 
+    const AppRegistry& application_;
     CommandLine commandLine_;
     std::unique_ptr<StartupState> state_;
     wxTimer terminationPoll_;

@@ -16,7 +16,7 @@
 
 namespace vexa::app {
 
-int runProgram(int argc, char** argv) {
+int runProgram(int argc, char** argv, const AppRegistry& application) {
     CommandLine commandLine = CommandLine::parse(argc, argv);
 
     // The framework's root first: the log directory, then the catalogue,
@@ -49,7 +49,7 @@ int runProgram(int argc, char** argv) {
         debug("Checking for other running instances of TVO...");
     }
 
-    auto* app = new App();
+    auto* app = new App(application);
     app->setCommandLine(commandLine);
     wxApp::SetInstance(app);
     int rc = wxEntry(argc, argv);

@@ -3,11 +3,13 @@
 // window. Gates of other subsystems live with those subsystems and are
 // listed here in their place.
 #include <filesystem>
+#include <stdexcept>
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "vexa/app/appregistry.h"
 #include "vexa/app/databasegates.h"
 #include "vexa/app/testscript.h"
 #include "vexa/app/startupsequence.h"
@@ -124,7 +126,7 @@ GateResult readSettingsFile(StartupState& state) {
     return GateResult::GoOn;
 }
 
-GateResult createMainWindow(StartupState& state) {
+GateResult createMainWindow(StartupState& state, const std::vector<gui::MenuCommand>& applicationCommands) {
     if (state.startupFrame) {
         state.startupFrame->Destroy();
         state.startupFrame = nullptr;
@@ -133,9 +135,8 @@ GateResult createMainWindow(StartupState& state) {
     gui::Frame* frame = nullptr;
     gui::FrameServices services;
     if (state.usermanagement)
-        addUserManagementServices(services, *state.usermanagement, *state.database, [&state] {
-            return dynamic_cast<gui::Frame*>(state.mainWindow);
-        });
+        addUserManagementServices(services, *state.usermanagement, *state.database);
+    services.menuCommands.insert(services.menuCommands.end(), applicationCommands.begin(), applicationCommands.end());
     try {
         frame = new gui::Frame(*state.database, state.panelviewsDocument.document_element(), state.noTaskbar,
                                std::move(services));
@@ -154,7 +155,7 @@ GateResult createMainWindow(StartupState& state) {
 
 }  // namespace
 
-StartupSequence standardStartupSequence() {
+StartupSequence standardStartupSequence(const AppRegistry& application) {
     StartupSequence s;
     s.add({1, "toolkit", prepareToolkit});
     s.add({2, "start-up windows", showStartupWindows});
@@ -166,7 +167,16 @@ StartupSequence standardStartupSequence() {
     s.add({19, "busy notice", removeBusyNotice});
     s.add({20, "panel views", readPanelViews});
     s.add({21, "settings file", readSettingsFile});
-    s.add({26, "main window", createMainWindow});
+    // The sequence may outlive the registry: the gate keeps its own copy.
+    s.add({26, "main window", [commands = application.commands()](StartupState& state) {
+               return createMainWindow(state, commands);
+           }});
+    for (const Gate& gate : application.gates()) {
+        if (s.has(gate.number))
+            throw std::logic_error(format("the application's start-up gate %s takes the place of a framework gate",
+                                          gate.name));
+        s.add(gate);
+    }
     return s;
 }
 

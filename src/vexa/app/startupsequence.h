@@ -82,8 +82,13 @@ private:
     std::vector<Gate> gates_;
 };
 
-// The program's chain with every gate that exists.
-StartupSequence standardStartupSequence();
+class AppRegistry;
+
+// The program's chain: every gate of the framework, and the application's
+// gates from `application` at their numbers (std::logic_error for one that
+// would take a framework gate's place). The main window gets the
+// application's menu commands. Keeps nothing of `application`.
+StartupSequence standardStartupSequence(const AppRegistry& application);
 
 // The closing message: "%s will now be closed" titled "Closing %s".
 void showClosingMessage(StartupState& state);

@@ -13,7 +13,7 @@
 namespace vexa::app {
 
 void addUserManagementServices(gui::FrameServices& services, users::UserManagement& userManagement,
-                               persistence::Database& database, std::function<gui::Frame*()> mainWindow) {
+                               persistence::Database& database) {
     users::UserManagement* um = &userManagement;
     services.userName = userManagement.getUsername();
     services.addKickListener = [um](std::function<void()> listener) { return um->addKickListener(std::move(listener)); };
@@ -23,14 +23,14 @@ void addUserManagementServices(gui::FrameServices& services, users::UserManageme
         if (um->getSessionId()) um->logout();
         um->destroy();
     };
-    services.commands[gui::ID_USERS] = [um, mainWindow] {
-        gui::KickUserDialog dialog(mainWindow(), *um);
-        dialog.ShowModal();
-    };
+    // Commands of the framework's own entries, given by their identifiers.
+    services.menuCommands.push_back({"Extra", "Usermanagement", gui::ID_USERS, "", [um](gui::Frame& frame) {
+                                         gui::KickUserDialog dialog(&frame, *um);
+                                         dialog.ShowModal();
+                                     }, {}});
     persistence::Database* db = &database;
-    services.commands[gui::ID_COMPRESS_DB] = [db, mainWindow] {
-        if (gui::Frame* frame = mainWindow()) compressDatabaseCommand(*frame, *db);
-    };
+    services.menuCommands.push_back({"File/Database management", "Compress Database", gui::ID_COMPRESS_DB, "",
+                                     [db](gui::Frame& frame) { compressDatabaseCommand(frame, *db); }, {}});
 }
 
 void compressDatabaseCommand(gui::Frame& mainWindow, persistence::Database& database) {

@@ -16,10 +16,11 @@ class UserManagement;
 
 namespace vexa::app {
 
-// Fills those parts of `services`. `mainWindow` answers the main window once
-// it exists (the commands run only then). Both objects outlive the window.
+// Fills those parts of `services`; the two commands are given for the
+// framework's entries ID_USERS and ID_COMPRESS_DB, and run with the main
+// window. Both objects outlive the window.
 void addUserManagementServices(gui::FrameServices& services, users::UserManagement& userManagement,
-                               persistence::Database& database, std::function<gui::Frame*()> mainWindow);
+                               persistence::Database& database);
 
 // The command "Compress Database": refused without the privilege, asked
 // first, run behind the main window's busy notice.

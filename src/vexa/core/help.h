@@ -1,13 +1,15 @@
-// Opening the help file.
+// Where the help file lies. Opening it, with a message when that fails, is
+// the windows' part: vexaHelp() beside the dialogs (helpfile.h).
 #pragma once
 
-#include <string>
+#include <filesystem>
+#include <optional>
 
 namespace vexa {
 
-// Opens "help.chm" in the help directory of the active catalogue with the
-// desktop. When that fails (also when the file is missing) it logs so and
-// shows the error message "Can't open helpfile". The topic is not used.
-void vexaHelp(const std::string& topic = {});
+// "help.chm" in the help directory of the active catalogue, as an absolute,
+// normalised path; none when the path cannot be made absolute. The file
+// need not exist.
+std::optional<std::filesystem::path> helpFilePath();
 
 }  // namespace vexa

@@ -15,14 +15,6 @@
 
 namespace vexa::users {
 
-namespace {
-
-// The application looks its employees up here whatever table holds the users.
-const char* const kEmployeeTable = "Medewerker";
-const char* const kEmployeeLoginColumn = "inlognaam";
-
-}  // namespace
-
 std::string sessionTimeText() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -53,9 +45,9 @@ std::optional<std::int64_t> UserManagement::login(const std::string& loginName, 
     std::optional<std::int64_t> employee;
     if (!runState().guestMode) {
         try {
-            auto byName = std::make_shared<persistence::EqualsCondition>(kEmployeeTable, kEmployeeLoginColumn,
+            auto byName = std::make_shared<persistence::EqualsCondition>(users_.table, users_.loginColumn,
                                                                          Value(loginName));
-            const std::vector<std::int64_t> ids = database_.getIdList(kEmployeeTable, {byName}, "id");
+            const std::vector<std::int64_t> ids = database_.getIdList(users_.table, {byName}, "id");
             if (!ids.empty()) employee = ids.front();
         } catch (const std::exception& e) {
             debug(format("No employee record could be looked up for '%s'", loginName), e.what());
@@ -213,7 +205,7 @@ std::string UserManagement::getUserShortName() const {
     if (!id) return {};
     try {
         // Through the table's cache, which follows other workstations' changes.
-        const Value initials = database_.getTableByName(kEmployeeTable).getObjectById(*id)->get("initialen");
+        const Value initials = database_.getTableByName(users_.table).getObjectById(*id)->get("initialen");
         return initials.isText() ? initials.asText() : std::string();
     } catch (const std::exception& e) {
         debug("The initials of the logged-in employee could not be read", e.what());

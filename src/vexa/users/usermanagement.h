@@ -43,7 +43,8 @@ public:
     // Identifies a registered kick listener; never 0.
     using ListenerId = std::uint64_t;
 
-    // `users` names the user table ("usermanagement.xml"). Nothing is read
+    // `users` names the user table ("usermanagement.xml"), whose records are
+    // the users' employee records (with an "initialen" column). Nothing is read
     // or written yet.
     UserManagement(persistence::Database& database, persistence::UserTable users);
     // Ends the kick check (destroy); the session row stays.

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "support/database_fixture.h"
+#include "stdapp/registration.h"
 #include "stdapp/testdata/testdatafiller.h"
 #include "stdapp/testdata/testdatagenerator.h"
 #include "support/testenv.h"
+#include "vexa/app/appregistry.h"
 #include "vexa/persistence/conditions.h"
 #include "vexa/persistence/dbobject.h"
 #include "vexa/persistence/table.h"
@@ -59,4 +61,14 @@ TEST_F(TestDataFill, StopsWhenTheProgressSaysSo) {
     EXPECT_TRUE(r.aborted);
     EXPECT_EQ(r.written, 5);
     EXPECT_EQ(db.getTableSize("Persoon"), 5);
+}
+
+TEST_F(TestDataFill, TheApplicationsRegistrationMakesItTheFillGenerator) {
+    vexa::app::AppRegistry registry;
+    EXPECT_FALSE(registry.testDataGenerator());
+    stdapp::registerApplication(registry);
+    ASSERT_TRUE(registry.testDataGenerator());
+    vexa::persistence::Database& db = shipped();
+    registry.testDataGenerator()(db, 30, [](int, int, const std::string&) { return true; });
+    EXPECT_EQ(db.getTableSize("Persoon"), FillPlan::forCount(30).persons);
 }

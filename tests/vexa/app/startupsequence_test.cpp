@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 
 #include "support/testenv.h"
+#include "vexa/app/appregistry.h"
 #include "vexa/app/startupsequence.h"
 #include "vexa/core/paths.h"
 #include "vexa/gui/dialogs/dialogseam.h"
@@ -39,7 +40,7 @@ protected:
 
     // The chain up to (not including) the gates that need the database.
     StartupSequence descriptionGates() {
-        StartupSequence all = standardStartupSequence();
+        StartupSequence all = standardStartupSequence(AppRegistry{});
         StartupSequence s;
         for (const Gate& g : all.gates())
             if (g.number <= 6) s.add(g);
@@ -94,7 +95,7 @@ TEST_F(StartupTree, SettingsWithoutConnectionEntriesStop) {
 }
 
 TEST_F(StartupTree, MissingSettingsFileStopsAtTheSettingsGate) {
-    StartupSequence all = standardStartupSequence();
+    StartupSequence all = standardStartupSequence(AppRegistry{});
     StartupSequence s;
     for (const Gate& g : all.gates())
         if (g.number == 21) s.add(g);
@@ -109,7 +110,7 @@ TEST_F(StartupTree, MissingSettingsFileStopsAtTheSettingsGate) {
 }
 
 TEST_F(StartupTree, MinimisedTaskSettingAsksForNoTaskbarButton) {
-    StartupSequence all = standardStartupSequence();
+    StartupSequence all = standardStartupSequence(AppRegistry{});
     StartupSequence s;
     for (const Gate& g : all.gates())
         if (g.number == 21) s.add(g);
@@ -138,4 +139,25 @@ TEST(StartupSequence, AnErrorInAGateStopsTheStartUp) {
     StartupState state;
     EXPECT_FALSE(s.run(state));
     EXPECT_FALSE(after);
+}
+
+TEST(StartupSequence, TheApplicationsGatesTakeTheirNumberedPlacesAmongTheFrameworks) {
+    AppRegistry application;
+    application.addGate({25.5, "company data", [](StartupState&) { return GateResult::GoOn; }});
+    application.addGate({8.5, "data conversion", [](StartupState&) { return GateResult::GoOn; }});
+    const StartupSequence s = standardStartupSequence(application);
+    std::vector<std::string> names;
+    for (const Gate& g : s.gates()) names.push_back(g.name);
+    auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    ASSERT_LT(at("data conversion"), static_cast<long>(names.size()));
+    EXPECT_EQ(s.gates()[at("data conversion") - 1].number, 8);
+    EXPECT_EQ(s.gates()[at("data conversion") + 1].number, 9);
+    EXPECT_EQ(s.gates()[at("company data") + 1].name, "main window");
+    EXPECT_FALSE(standardStartupSequence(AppRegistry{}).has(8.5));
+}
+
+TEST(StartupSequence, AnApplicationGateOnAFrameworkGatesPlaceIsRefused) {
+    AppRegistry application;
+    application.addGate({26, "own window", [](StartupState&) { return GateResult::GoOn; }});
+    EXPECT_THROW(standardStartupSequence(application), std::logic_error);
 }

@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "vexa/core/help.h"
+#include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/paths.h"
 #include "vexa/core/textformat.h"

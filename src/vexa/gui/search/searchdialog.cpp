@@ -10,7 +10,7 @@
 #include <wx/statbmp.h>
 #include <wx/statusbr.h>
 
-#include "vexa/core/help.h"
+#include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/fields/createfield.h"

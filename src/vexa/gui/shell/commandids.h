@@ -1,7 +1,9 @@
 // Command identifiers of menu entries, tools and accelerators. Fixed
-// identifiers lie in blocks of one hundred by kind; four bases open ranges of
-// 1000 identifiers that are bound as a whole to one handler; identifiers made
-// at run time (action menu entries, the privileges dialog) come from newId().
+// identifiers lie in blocks of one hundred by kind; the application's
+// entries take theirs from one block at registration; four bases open
+// ranges of 1000 identifiers that are bound as a whole to one handler;
+// identifiers made at run time (action menu entries, the privileges dialog)
+// come from newId().
 #pragma once
 
 #include <cstdint>
@@ -80,7 +82,6 @@ inline constexpr int ID_ABOUT = 11805;
 inline constexpr int ID_UPDATE = 11806;
 inline constexpr int ID_UPDATE_INTERNET = 11807;
 inline constexpr int ID_UPDATE_INSTALLER_IN_DB = 11808;
-inline constexpr int ID_GET_POSTAL_DB = 11809;
 inline constexpr int ID_CREDITS = 11810;
 inline constexpr int ID_REMOTE_SUPPORT = 11811;
 inline constexpr int ID_PRIVILEGES = 11812;
@@ -88,21 +89,11 @@ inline constexpr int ID_PRIVILEGES = 11812;
 // Exit.
 inline constexpr int ID_CLOSE = 12001;
 
-// Window menu targets.
-inline constexpr int ID_INSTANTIE = 12101;
-inline constexpr int ID_FUNCTIE = 12102;
-inline constexpr int ID_PERSOON = 12103;
-inline constexpr int ID_HULPTABELLEN = 12104;
-inline constexpr int ID_OVERIG = 12105;
-inline constexpr int ID_KENMERK = 12106;
-inline constexpr int ID_SJABLOON = 12107;
-inline constexpr int ID_LAND = 12108;
-inline constexpr int ID_MEDEWERKER = 12109;
-inline constexpr int ID_CORRESPONDENTIE = 12110;
-inline constexpr int ID_NOTITIE = 12111;
-inline constexpr int ID_KENMERK_KOPPELING = 12112;
-inline constexpr int ID_DOCUMENT = 12113;
-inline constexpr int ID_VOLGNUMMER = 12114;
+// The application's menu entries: its registry hands these out in the
+// order of registration (ID_APPLICATION_FIRST up to, not including,
+// ID_APPLICATION_LIMIT); the framework names none of them.
+inline constexpr int ID_APPLICATION_FIRST = 12800;
+inline constexpr int ID_APPLICATION_LIMIT = 13000;
 
 // Submenus.
 inline constexpr int ID_COLLECTION_MENU = 12201;

@@ -1,7 +1,10 @@
+// The main window (frame.h). Its menu bars are built from the table in
+// menutable.cpp, the work that background threads hand over goes through
+// frameposter.h, and the tray icon lives in trayicon.cpp.
 #include "vexa/gui/shell/frame.h"
 
 #include <filesystem>
-#include <mutex>
+#include <stdexcept>
 
 #include <wx/aboutdlg.h>
 #include <wx/accel.h>
@@ -10,14 +13,13 @@
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/taskbar.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include "vexa/core/errors.h"
 #include "vexa/core/exceptionlogger.h"
 #include "vexa/core/globals.h"
-#include "vexa/core/help.h"
+#include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/paths.h"
 #include "vexa/core/platform.h"
@@ -26,6 +28,8 @@
 #include "vexa/core/xmlfile.h"
 #include "vexa/gui/dialogs/busydialog.h"
 #include "vexa/gui/shell/commandids.h"
+#include "vexa/gui/shell/frameposter.h"
+#include "vexa/gui/shell/trayicon.h"
 #include "vexa/gui/fields/relationfield.h"
 #include "vexa/gui/search/findrecordchooser.h"
 #include "vexa/gui/dialogs/gaugedialog.h"
@@ -48,53 +52,10 @@
 
 namespace vexa::gui {
 
-// Hands work from background threads to the GUI thread. The listeners keep
-// a shared pointer to it; detach() (at close) makes later posts do nothing,
-// so a listener that runs on a copy after its removal never reaches a
-// window that is gone.
-class FramePoster {
-public:
-    explicit FramePoster(wxEvtHandler* target) : target_(target) {}
-    void post(std::function<void()> work) {
-        std::lock_guard lock(mutex_);
-        if (target_) target_->CallAfter(std::move(work));
-    }
-    void detach() {
-        std::lock_guard lock(mutex_);
-        target_ = nullptr;
-    }
-
-private:
-    std::mutex mutex_;
-    wxEvtHandler* target_;
-};
-
 namespace {
 
 // The five collections every model has from the start.
 const char* const kSystemCollections[] = {"default", "find", "collection", "selection", "dialog-temp"};
-
-// The Window menu: entry, identifier, table.
-struct WindowEntry {
-    const char* label;
-    int id;
-    const char* table;
-};
-const WindowEntry kMainTables[] = {
-    {_N("Company"), ID_INSTANTIE, "Instantie"},
-    {_N("Position"), ID_FUNCTIE, "Functie"},
-    {_N("Person"), ID_PERSOON, "Persoon"},
-};
-const WindowEntry kHelpTables[] = {
-    {_N("Characteristic"), ID_KENMERK, "Kenmerk"},     {_N("Template"), ID_SJABLOON, "Sjabloon"},
-    {_N("Sequence Number"), ID_VOLGNUMMER, "Volgnummer"}, {_N("Country"), ID_LAND, "Land"},
-    {_N("Employee"), ID_MEDEWERKER, "Medewerker"},
-};
-const WindowEntry kOtherTables[] = {
-    {_N("Correspondence"), ID_CORRESPONDENTIE, "Correspondentie"},
-    {_N("Note"), ID_NOTITIE, "Notitie"},
-    {_N("Characteristic - Connection"), ID_KENMERK_KOPPELING, "Kenmerk_Koppeling"},
-};
 
 // Moves the start-up gauge on by `by` with a new status text.
 void advanceGauge(GaugeDialog& gauge, int& progress, int by, const std::string& message) {
@@ -102,8 +63,6 @@ void advanceGauge(GaugeDialog& gauge, int& progress, int by, const std::string& 
     gauge.setValue(progress);
     gauge.setText(message);
 }
-
-wxString text(const std::string& english) { return toWx(_I(english)); }  // texts marked with _N
 
 }  // namespace
 
@@ -213,12 +172,16 @@ void Frame::build(pugi::xml_node panelViews) {
     } catch (const std::exception& e) {
         debug("The setting minclose could not be read:", e.what());
     }
-    if (noTaskbar_) createTrayIcon();
+    if (noTaskbar_)
+        trayIcon_ = TrayIcon::create(*this, [this] { onWakeUp(); }, [this] {
+            minClose_ = false;
+            Close();
+        });
 }
 
 Frame::~Frame() {
     releaseSignals();
-    if (trayIcon_) trayIcon_->RemoveIcon();
+    if (trayIcon_) trayIcon_->remove();
     // The views use the models: they go first.
     DestroyChildren();
     RelationField::setRecordChooser(std::move(previousChooser_));
@@ -326,92 +289,9 @@ void Frame::readFiles(GaugeDialog& gauge, int& progress) {
 // ---- menus --------------------------------------------------------------------
 
 wxMenuBar* Frame::createViewMenuBar(View* view) {
-    auto* bar = new wxMenuBar;
-    auto entry = [this](wxMenu* menu, int id, const std::string& label, const char* privilege = nullptr) {
-        wxMenuItem* item = menu->Append(id, text(label));
-        const bool available = commands_.count(id) || services_.commands.count(id);
-        item->Enable(available && (!privilege || isAllowed(privilege)));
-        return item;
-    };
-
-    auto* file = new wxMenu;
-    auto* table = dynamic_cast<TableView*>(view);
-    entry(file, ID_FILE_IMPORT, _N("&Import\tF10"), "MENU_IMPORT");
-    if (table) {
-        entry(file, ID_FILE_EXPORT, _N("&Export\tF4"));
-        entry(file, ID_FILE_EXCELEXPORT, _N("Export to excel"));
-    }
-    file->AppendSeparator();
-    entry(file, ID_BACKUP, _N("Create Backup"));
-    entry(file, ID_RESBACKUP, _N("Restore Backup"));
-    file->AppendSeparator();
-    auto* management = new wxMenu;
-    entry(management, ID_COMPRESS_DB, _N("Compress Database"));
-    entry(management, ID_DATABASEINFO, _N("Database information"));
-    wxMenuItem* managementItem = file->AppendSubMenu(management, toWx(_I("Database management")));
-    managementItem->Enable(isAllowed("MENU_DATABASEMANAGMENT"));
-    if (table) {
-        entry(file, ID_FILE_MERGE, _N("&Merge with Word\tF5"));
-        entry(file, ID_FILE_MAIL, _N("&Mail with Word and Outlook"));
-    }
-    file->AppendSeparator();
-    entry(file, ID_CLOSE, _N("&Exit\tAlt+F4"));
-    bar->Append(file, toWx(_I("File")));
-    if (table) bar->Append(table->createEditMenu(), toWx(_I("Edit")));
-
-    auto* viewMenu = new wxMenu;
-    entry(viewMenu, ID_TOGGLE_TREEVIEW, _N("Toggle &Treeview\tCtrl+Shift+T"));
-    if (table) table->appendViewEntries(*viewMenu);
-    bar->Append(viewMenu, toWx(_I("View")));
-
-    auto* extra = new wxMenu;
-    entry(extra, ID_COMPANYDATA, _N("Edit company data"), "MENU_CHANGENCOMPANYDATA");
-    entry(extra, ID_SETTINGS, _N("Settings"), "MENU_CHANGESETTINGS");
-    extra->AppendSeparator();
-    entry(extra, ID_PRIVILEGES, _N("Privileges management"));
-    extra->AppendSeparator();
-    entry(extra, ID_USERS, _N("Usermanagement"), "MENU_USERMANAGMENT");
-    extra->AppendSeparator();
-    auto* languages = new wxMenu;
-    languages->AppendRadioItem(ID_LANGUAGE_DUTCH, "Nederlands");
-    languages->AppendRadioItem(ID_LANGUAGE_ENGLISH, "English");
-    languages->Check(activeLanguage() == Language::Dutch ? ID_LANGUAGE_DUTCH : ID_LANGUAGE_ENGLISH, true);
-    extra->AppendSubMenu(languages, toWx(_I("Languages")));
-    bar->Append(extra, toWx(_I("Extra")));
-
-    auto* window = new wxMenu;
-    for (const WindowEntry& e : kMainTables) entry(window, e.id, e.label);
-    window->AppendSeparator();
-    auto* help = new wxMenu;
-    for (const WindowEntry& e : kHelpTables) entry(help, e.id, e.label);
-    window->AppendSubMenu(help, toWx(_I("Help Tables")));
-    auto* other = new wxMenu;
-    for (const WindowEntry& e : kOtherTables) entry(other, e.id, e.label);
-    window->AppendSubMenu(other, toWx(_I("Other Tables")));
-    window->AppendSeparator();
-    // The keys are the toolkit's accelerator names, so the menu shows them.
-    window->Append(ID_HISTORY_BACK, toWx(_I("Back")) + "\tAlt+Left");
-    window->Append(ID_HISTORY_FORWARD, toWx(_I("Forward")) + "\tAlt+Right");
-    bar->Append(window, toWx(_I("Window")));
-
-    auto* helpMenu = new wxMenu;
-    entry(helpMenu, ID_HELP, _N("Help index"));
-    helpMenu->AppendSeparator();
-    entry(helpMenu, ID_REMOTE_SUPPORT, _N("Remote Support"));
-    helpMenu->AppendSeparator();
-    entry(helpMenu, ID_FEEDBACK, _N("Send Feedback"));
-    entry(helpMenu, ID_SEND_LOGFILES, _N("Send Logfiles"));
-    auto* updates = new wxMenu;
-    entry(updates, ID_UPDATE_INTERNET, _N("Check for updates on the internet"));
-    entry(updates, ID_UPDATE_INSTALLER_IN_DB, _N("Check for updates on the harddisk"));
-    wxMenuItem* updatesItem = helpMenu->AppendSubMenu(updates, toWx(_I("Updates")));
-    updatesItem->Enable(isAllowed("MENU_PERFORMUPDATE"));
-    if (!std::filesystem::exists("postalcode.sqlite3") && services_.commands.count(ID_GET_POSTAL_DB))
-        entry(helpMenu, ID_GET_POSTAL_DB, _N("Download postalcode database"));
-    helpMenu->AppendSeparator();
-    entry(helpMenu, ID_ABOUT, _N("About"));
-    bar->Append(helpMenu, toWx(_I("Help")));
-    return bar;
+    return createMenuBar({services_.menuCommands, dynamic_cast<TableView*>(view),
+                          [this](int id) { return commands_.count(id) != 0; },
+                          [this](const std::string& privilege) { return isAllowed(privilege); }});
 }
 
 void Frame::bindCommands() {
@@ -419,15 +299,6 @@ void Frame::bindCommands() {
     commands_[ID_TOGGLE_TREEVIEW] = [this] { toggleTree(); };
     commands_[ID_HISTORY_BACK] = [this] { back(); };
     commands_[ID_HISTORY_FORWARD] = [this] { forward(); };
-    auto windowEntries = [this](const auto& entries) {
-        for (const WindowEntry& e : entries) {
-            const std::string url = tableViewUrl(e.table);
-            commands_[e.id] = [this, url] { select(url); };
-        }
-    };
-    windowEntries(kMainTables);
-    windowEntries(kHelpTables);
-    windowEntries(kOtherTables);
     commands_[ID_LANGUAGE_DUTCH] = [this] { chooseLanguage(ID_LANGUAGE_DUTCH); };
     commands_[ID_LANGUAGE_ENGLISH] = [this] { chooseLanguage(ID_LANGUAGE_ENGLISH); };
     commands_[ID_HELP] = [] { vexaHelp(); };
@@ -446,7 +317,20 @@ void Frame::bindCommands() {
     };
     for (int id : {ID_TREE_DELETE_SELECTION, ID_TREE_RENAME_SELECTION, ID_TREE_EDIT_COLLECTION, ID_TREE_NEW_COLLECTION})
         commands_[id] = [this, id] { onTreeCommand(id); };
-    for (const auto& [id, command] : services_.commands) commands_.emplace(id, command);
+    for (const MenuCommand& command : services_.menuCommands) {
+        if (!command.run) continue;
+        if (commands_.count(command.id))
+            throw std::logic_error(format("menu command %i is given twice (%s)", command.id, command.text));
+        const std::string privilege = command.privilege.empty() ? frameworkPrivilege(command.id) : command.privilege;
+        commands_[command.id] = [this, command, privilege] {
+            if (!privilege.empty() && !isAllowed(privilege)) {
+                errormessage(this, format(_I("You don't have enough rights to perform '%s'"), plainMenuText(command.text)),
+                             _I("Action denied"));
+                return;
+            }
+            command.run(*this);
+        };
+    }
 
     // The menu bars are made once the commands are known. Before the first
     // selection the main window shows a menu bar of its own.
@@ -696,33 +580,6 @@ void Frame::remoteSupport() {
     errormessage(this, _I("rsupport.exe could not be found"), _I("File not found"));
 }
 
-void Frame::createTrayIcon() {
-    if (!wxTaskBarIcon::IsAvailable()) {
-        debug("No system tray: the window keeps its task-bar button");
-        return;
-    }
-    trayIcon_ = std::make_unique<wxTaskBarIcon>();
-    trayIcon_->SetIcon(getIcon("logo", 16, 16), toWx(kAppName));
-    trayIcon_->Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { onWakeUp(); });
-    trayIcon_->Bind(wxEVT_TASKBAR_RIGHT_UP, [this](wxTaskBarIconEvent&) {
-        wxMenu menu;
-        menu.Append(TBMENU_RESTORE, toWx(_I("Open")));
-        menu.Append(TBMENU_CLOSE, toWx(_I("Close")));
-        menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-            if (e.GetId() == TBMENU_RESTORE) onWakeUp();
-            else {
-                minClose_ = false;
-                Close();
-            }
-        });
-        trayIcon_->PopupMenu(&menu);
-    });
-    Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& e) {
-        if (e.IsIconized() && trayIcon_) Hide();
-        e.Skip();
-    });
-}
-
 // ---- signals of other threads --------------------------------------------------------
 
 void Frame::postDatabaseChanged(const std::string& tableName) {
@@ -847,7 +704,7 @@ void Frame::closeDown() {
         }
     }
     if (trayIcon_) {
-        trayIcon_->RemoveIcon();
+        trayIcon_->remove();
         trayIcon_.reset();
     }
     busyDialog_->Destroy();

@@ -25,13 +25,13 @@
 
 #include "vexa/core/checkrunning.h"
 #include "vexa/gui/shell/mainwindowfiles.h"
+#include "vexa/gui/shell/menutable.h"
 #include "vexa/gui/shell/navigationhistory.h"
 #include "vexa/gui/shell/treedescription.h"
 
 class wxSimplebook;
 class wxSplitterWindow;
 class wxMenuBar;
-class wxTaskBarIcon;
 
 namespace vexa::persistence {
 class Database;
@@ -53,9 +53,11 @@ class TreeView;
 class View;
 class ViewFrame;
 class FramePoster;
+class TrayIcon;
 
 // What the main window is given besides the database; the parts of later
-// subsystems (privileges, user sessions) come in through these.
+// subsystems (privileges, user sessions) and the application's menu entries
+// come in through these.
 struct FrameServices {
     // Whether the user holds a privilege ("MENU_IMPORT", ...); none: all.
     std::function<bool(const std::string& privilege)> isAllowed;
@@ -68,9 +70,12 @@ struct FrameServices {
     // session. Answers the id that removeKickListener takes.
     std::function<std::uint64_t(std::function<void()>)> addKickListener;
     std::function<void(std::uint64_t)> removeKickListener;
-    // A menu command of a later subsystem, by identifier (ID_IMPORT,
-    // ID_SETTINGS, ...). Commands without one are shown disabled.
-    std::map<int, std::function<void()>> commands;
+    // Menu entries given from outside the window (menutable.h): the
+    // application's registered entries, and commands for the framework's
+    // own entries by their identifier (ID_USERS, ...). The framework's
+    // entries without a command are shown disabled. An identifier the
+    // window binds itself (ID_CLOSE, ...) may not be given.
+    std::vector<MenuCommand> menuCommands;
 };
 
 class Frame : public wxFrame {
@@ -168,7 +173,6 @@ private:
     void onTreeCommand(int id);
     void chooseLanguage(int id);
     void remoteSupport();
-    void createTrayIcon();
 
     persistence::Database& database_;
     // The relation fields' chooser before this window installed the find
@@ -195,7 +199,7 @@ private:
     bool treeVisible_ = true;
     BusyDialog* busyDialog_ = nullptr;
     wxMenuBar* ownMenuBar_ = nullptr;  // shown until the first view is selected
-    std::unique_ptr<wxTaskBarIcon> trayIcon_;
+    std::unique_ptr<TrayIcon> trayIcon_;
     bool minClose_ = false;
 
     std::map<int, std::function<void()>> commands_;

@@ -13,7 +13,7 @@
 
 #include "vexa/core/errors.h"
 #include "vexa/core/globals.h"
-#include "vexa/core/help.h"
+#include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/settings.h"
 #include "vexa/core/textformat.h"

@@ -43,7 +43,7 @@ protected:
     vexa::gui::Frame& buildFrameWithServices(std::function<bool(const std::string&)> isAllowed = {}) {
         vexa::gui::FrameServices services;
         services.isAllowed = std::move(isAllowed);
-        vexa::app::addUserManagementServices(services, *own_, *database_, [this] { return frame_; });
+        vexa::app::addUserManagementServices(services, *own_, *database_);
         panelViews_.load_string("<panelviews/>");
         frame_ = new vexa::gui::Frame(*database_, panelViews_.document_element(), false, std::move(services));
         frame_->Show();

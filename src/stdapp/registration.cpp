@@ -1,0 +1,49 @@
+#include "stdapp/registration.h"
+
+#include "stdapp/formviewstdapp.h"
+#include "stdapp/stdapp.h"
+#include "stdapp/testdata/registration.h"
+#include "vexa/app/appregistry.h"
+#include "vexa/languages/languages.h"
+
+namespace stdapp {
+
+namespace {
+
+// The Window menu: submenu, entry, table. The entries open the table's view.
+struct WindowTable {
+    const char* menu;
+    const char* text;
+    const char* table;
+};
+const WindowTable kMainTables[] = {
+    {"Window", _N("Company"), "Instantie"},
+    {"Window", _N("Position"), "Functie"},
+    {"Window", _N("Person"), "Persoon"},
+};
+const WindowTable kOtherTables[] = {
+    {"Window/Help Tables", _N("Characteristic"), "Kenmerk"},
+    {"Window/Help Tables", _N("Template"), "Sjabloon"},
+    {"Window/Help Tables", _N("Sequence Number"), "Volgnummer"},
+    {"Window/Help Tables", _N("Country"), "Land"},
+    {"Window/Help Tables", _N("Employee"), "Medewerker"},
+    {"Window/Other Tables", _N("Correspondence"), "Correspondentie"},
+    {"Window/Other Tables", _N("Note"), "Notitie"},
+    {"Window/Other Tables", _N("Characteristic - Connection"), "Kenmerk_Koppeling"},
+};
+
+void registerWindowMenu(vexa::app::AppRegistry& registry) {
+    for (const WindowTable& t : kMainTables) registry.addWindowTable(t.menu, t.text, t.table);
+    registry.addSeparator("Window");
+    for (const WindowTable& t : kOtherTables) registry.addWindowTable(t.menu, t.text, t.table);
+}
+
+}  // namespace
+
+void registerApplication(vexa::app::AppRegistry& registry) {
+    registry.addCardClass<FormViewStdapp>(std::string(kPackage) + ".FormViewStdapp");
+    registerWindowMenu(registry);
+    testdata::registerArea(registry);
+}
+
+}  // namespace stdapp

@@ -1,1 +1,0 @@
-#include "stdapp/stdapp.h"
