@@ -12,6 +12,9 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
   tango-icon-theme  # the build copies the program's icons from this public-domain theme
   locales
+  # exports and mail merge: workbooks written with libxlsxwriter; the tests read
+  # workbooks and documents back with an office suite and send mail to a local server
+  libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui python3-aiosmtpd
 )
 
 missing=()
