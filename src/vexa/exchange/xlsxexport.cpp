@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -100,6 +101,9 @@ std::string partOfTarget(const std::string& target) {
     return base.empty() ? t : base + "/" + t;
 }
 
+// Stands in the cleared sheet for its rows until they are written in.
+constexpr const char* kRowsMarker = "TVO-ROWS-8d1f6c2e";
+
 const char* kEmptySheet =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -187,7 +191,8 @@ void fillTemplateWorkbook(const std::filesystem::path& templateFile, const std::
             break;
         }
 
-        if (sheetPart.empty()) {
+        const bool added = sheetPart.empty();
+        if (added) {
             // Add the data sheet: a part, its relationship, its content type.
             std::set<std::string> names;
             for (const auto& n : pkg.names()) names.insert(n);
@@ -212,27 +217,26 @@ void fillTemplateWorkbook(const std::filesystem::path& templateFile, const std::
             pugi::xml_node over = typesRoot.append_child("Override");
             over.append_attribute("PartName") = ("/" + sheetPart).c_str();
             over.append_attribute("ContentType") = kWorksheetType;
-            pkg.write(sheetPart, kEmptySheet);
             pkg.write("xl/_rels/workbook.xml.rels", toXml(rels));
         }
 
         // Clear the sheet: no cells, no merged ranges; the rows go in later.
-        pugi::xml_document sheet = parseXml(pkg.has(sheetPart) ? pkg.read(sheetPart) : kEmptySheet, sheetPart);
+        pugi::xml_document sheet = parseXml(added ? std::string(kEmptySheet) : pkg.read(sheetPart), sheetPart);
         pugi::xml_node ws = sheet.document_element();
         pugi::xml_node data = ws.child("sheetData");
         if (!data) throw IOError(_I("This is no workbook") + ": " + sheetPart);
         const bool hadFormulas = !data.select_nodes(".//*[local-name()='f']").empty();
         while (data.first_child()) data.remove_child(data.first_child());
-        data.append_child(pugi::node_pcdata).set_value("\x01TVO-ROWS\x01");
+        data.append_child(pugi::node_pcdata).set_value(kRowsMarker);
         ws.remove_child("mergeCells");
         std::size_t rowCount = 0, columnCount = 0;
         const std::string rowsXml = sheetRows(header, rows, rowCount, columnCount);
         const std::string ref = "A1:" + columnLetters(std::max<std::size_t>(columnCount, 1) - 1) + std::to_string(rowCount);
         if (pugi::xml_node dim = ws.child("dimension")) dim.attribute("ref").set_value(ref.c_str());
         std::string sheetXml = toXml(sheet);
-        const std::size_t marker = sheetXml.find("\x01TVO-ROWS\x01");
+        const std::size_t marker = sheetXml.find(kRowsMarker);
         if (marker == std::string::npos) throw IOError(_I("This is no workbook") + ": " + sheetPart);
-        sheetXml.replace(marker, 10, rowsXml);
+        sheetXml.replace(marker, std::strlen(kRowsMarker), rowsXml);
         pkg.write(sheetPart, std::move(sheetXml));
 
         // Formulas that lived in the cleared cells leave the calculation chain
