@@ -6,6 +6,7 @@
 #include "support/exchange_fixture.h"
 #include "support/smtp_sink.h"
 #include "support/testenv.h"
+#include "vexa/exchange/documentmerge.h"
 #include "vexa/exchange/smtpmerge.h"
 #include "vexa/gui/dialogs/dialogseam.h"
 #include "vexa/gui/exchange/mergetemplates.h"
