@@ -24,6 +24,10 @@ inline const std::string kExchangeSchema = schemaXml(
     "  <column name=\"email\" type=\"dbtypes.StringType(100)\"/>"
     "  <column name=\"opmerking\" type=\"dbtypes.memoType\"/>"
     "  <column name=\"id_land\" type=\"dbtypes.RelationType('Land', ['landnaam'])\"/>"
+    "</table>"
+    "<table name=\"Bedrijfsgegevens\">"
+    "  <column name=\"naam\" type=\"dbtypes.stringType\"/>"
+    "  <column name=\"land\" type=\"dbtypes.stringType\"/>"
     "</table>");
 
 class ExchangeTest : public DatabaseTest {
