@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "vexa/core/logger.h"
 
@@ -22,10 +23,13 @@ bool openWithDesktop(const std::string& target) {
         debug("DESKTOP: xdg-open could not be started for", target);
         return false;
     }
-    // xdg-open hands over to the handler and ends; reap it off the GUI thread's way.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Some desktops keep xdg-open running as long as the document is open:
+    // the GUI thread does not wait for it; a helper thread only reaps it.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);  // nothing else: the log belongs to the GUI thread
+    }).detach();
+    return true;
 }
 
 DocumentOpener desktopOpener() {

@@ -9,7 +9,8 @@
 namespace vexa::exchange {
 
 // Hands `target` (a file path or an address) to the desktop's handler
-// without a shell; answers false when the handler cannot be started.
+// without a shell and without waiting for it; answers false when the
+// handler cannot be started.
 bool openWithDesktop(const std::string& target);
 
 // What the exchange functions call to show a result to the user; the
