@@ -21,6 +21,12 @@ target_include_directories(tessivo_firebird SYSTEM INTERFACE ${FIREBIRD_INCLUDE_
 target_link_libraries(tessivo_firebird INTERFACE ${FIREBIRD_CLIENT_LIBRARY} Threads::Threads)
 add_library(tessivo::firebird ALIAS tessivo_firebird)
 
+find_package(PkgConfig REQUIRED)
+# Workbooks are written with libxlsxwriter; documents and workbook templates
+# are zip packages changed in place with libzip.
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+
 find_path(SODIUM_INCLUDE_DIR sodium.h REQUIRED)
 find_library(SODIUM_LIBRARY sodium REQUIRED)
 add_library(tessivo_sodium INTERFACE)

@@ -13,7 +13,9 @@ packages=(
   tango-icon-theme  # the build copies the program's icons from this public-domain theme
   locales
   cups printer-driver-cups-pdf glabels poppler-utils  # label printing and its tests
-  python3-aiosmtpd  # tests: a real SMTP server on loopback
+  # exports and mail merge: workbooks written with libxlsxwriter; the tests read
+  # workbooks and documents back with an office suite and send mail to a local server
+  libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui python3-aiosmtpd
 )
 
 missing=()
