@@ -472,7 +472,7 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"You are editing %s. If you continue data may be lost. Do you want to close TVO?", "U bent %s aan het bewerken. Als u doorgaat kunnen gegevens verloren gaan. Wilt u TVO afsluiten?"},
         {"You have been disconnected by an other user on this network. Your session of TVO will be closed. All unsaved data will be lost.", "De verbinding is verbroken door een andere gebruiker op dit netwerk. Uw sessie van TVO wordt afgesloten. Alle niet opgeslagen gegevens gaan verloren."},
         {"You have chosen an other language", "U heeft een andere taal gekozen"},
-        {"rsupport.exe could not be found", "rsupport.exe kon niet worden gevonden"},
+        {"The remote support program could not be found", "Het programma voor ondersteuning op afstand is niet gevonden"},
         {"The main window could not be built: %s", "Het hoofdvenster kon niet worden opgebouwd: %s"},
         {"Tessivo Desk", "Tessivo Desk"},
         {"%s, element %s: %s", "%s, element %s: %s"},

@@ -209,7 +209,6 @@ public:
     bool columnExists(const std::string& column) const;
     const std::vector<std::string>& getColumnNames() const;
     const std::vector<std::shared_ptr<const persistence::Type>>& getColumnTypes() const;
-    const std::vector<std::shared_ptr<const persistence::Type>>& getTypes() const { return getColumnTypes(); }
     // The table's columns, then for each relation column in order
     // "<relation column>.<column>" for every column of the table it points at.
     std::vector<std::string> getAllColumnNames() const;

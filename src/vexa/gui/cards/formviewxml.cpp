@@ -19,7 +19,7 @@
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/gui/fields/referencefield.h"
 #include "vexa/gui/dialogs/icons.h"
-#include "vexa/gui/dialogs/iedialog.h"
+#include "vexa/gui/dialogs/browserdialog.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/wxtext.h"
@@ -220,7 +220,7 @@ wxWindow* FormViewXml::create(pugi::xml_node element, wxWindow* parent) {
         } else if (kind == "iepanel") {
             const std::string site = required(element, "website");
             const std::string name = required(element, "name");
-            auto* panel = new IEPanel(parent);
+            auto* panel = new BrowserPanel(parent);
             if (!panel->browser()) {
                 debug("The browser control cannot be created");
                 exclamationmessage(
@@ -233,7 +233,7 @@ wxWindow* FormViewXml::create(pugi::xml_node element, wxWindow* parent) {
             } else {
                 panel->goTo(site);
             }
-            iePanels_[name] = panel;
+            browserPanels_[name] = panel;
             window = panel;
         } else {
             fail(element, format(_I("unknown element %s"), kind));

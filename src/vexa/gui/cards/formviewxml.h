@@ -24,7 +24,7 @@ class wxWindow;
 
 namespace vexa::gui {
 
-class IEPanel;
+class BrowserPanel;
 
 class FormViewXml : public FormView {
 public:
@@ -35,7 +35,7 @@ public:
     // card class has added its operations.
     void checkCallTexts() const;
 
-    const std::map<std::string, IEPanel*>& getIEPanels() const { return iePanels_; }
+    const std::map<std::string, BrowserPanel*>& getBrowserPanels() const { return browserPanels_; }
     // The columns of the editable fields, in document order.
     const std::vector<std::string>& getEditableColumns() const { return editableColumns_; }
     // The window made for an element with the attribute name="..." (buttons,
@@ -63,7 +63,7 @@ private:
     bool tooltips_ = false;
     std::vector<CallText> callTexts_;
     std::vector<std::string> editableColumns_;
-    std::map<std::string, IEPanel*> iePanels_;
+    std::map<std::string, BrowserPanel*> browserPanels_;
     std::map<std::string, wxWindow*> named_;
 };
 

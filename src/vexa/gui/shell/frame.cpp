@@ -577,7 +577,7 @@ void Frame::remoteSupport() {
             return;
         }
     }
-    errormessage(this, _I("rsupport.exe could not be found"), _I("File not found"));
+    errormessage(this, _I("The remote support program could not be found"), _I("File not found"));
 }
 
 // ---- signals of other threads --------------------------------------------------------

@@ -5,7 +5,7 @@
 
 #include "support/guitest.h"
 #include "support/testenv.h"
-#include "vexa/gui/dialogs/iedialog.h"
+#include "vexa/gui/dialogs/browserdialog.h"
 
 using namespace tessivo::test;
 
@@ -13,7 +13,7 @@ class Browser : public GuiTest {};
 
 TEST_F(Browser, OrderOverviewWritesItsHtmlToATemporaryFileAndLoadsIt) {
     const std::string html = "<html><body><h1>Order 17</h1></body></html>";
-    vexa::gui::IEDialog dialog(nullptr, html);
+    vexa::gui::BrowserDialog dialog(nullptr, html);
     const std::filesystem::path file = dialog.htmlFile();
     EXPECT_EQ(file.extension(), ".html");
     EXPECT_EQ(readFile(file), html);

@@ -14,9 +14,9 @@ class wxWebView;
 
 namespace vexa::gui {
 
-class IEPanel : public wxPanel {
+class BrowserPanel : public wxPanel {
 public:
-    explicit IEPanel(wxWindow* parent);
+    explicit BrowserPanel(wxWindow* parent);
 
     // Navigates to a web address, or to a file when `url` is a file path.
     void goTo(const std::string& url);
@@ -32,17 +32,17 @@ private:
 // temporary directory and answers its path; throws IOError when that fails.
 std::filesystem::path writeTemporaryHtml(const std::string& html);
 
-class IEDialog : public wxDialog {
+class BrowserDialog : public wxDialog {
 public:
     // "Order overview", 800 by 600, resizable, with maximise and minimise boxes.
-    IEDialog(wxWindow* parent, const std::string& html);
+    BrowserDialog(wxWindow* parent, const std::string& html);
 
     const std::filesystem::path& htmlFile() const { return file_; }
-    IEPanel* panel() const { return panel_; }
+    BrowserPanel* panel() const { return panel_; }
 
 private:
     std::filesystem::path file_;
-    IEPanel* panel_ = nullptr;
+    BrowserPanel* panel_ = nullptr;
 };
 
 }  // namespace vexa::gui

@@ -1,4 +1,4 @@
-#include "vexa/gui/dialogs/iedialog.h"
+#include "vexa/gui/dialogs/browserdialog.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,7 +18,7 @@
 
 namespace vexa::gui {
 
-IEPanel::IEPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+BrowserPanel::BrowserPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
         browser_ = wxWebView::New(this, wxID_ANY);
@@ -33,7 +33,7 @@ IEPanel::IEPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     SetSizer(sizer);
 }
 
-void IEPanel::goTo(const std::string& url) {
+void BrowserPanel::goTo(const std::string& url) {
     if (!browser_) return;
     if (looksLikeUrl(url)) {
         browser_->LoadURL(toWx(url));
@@ -63,11 +63,11 @@ std::filesystem::path writeTemporaryHtml(const std::string& html) {
     return pattern;
 }
 
-IEDialog::IEDialog(wxWindow* parent, const std::string& html)
+BrowserDialog::BrowserDialog(wxWindow* parent, const std::string& html)
     : wxDialog(parent, wxID_ANY, toWx(_I("Order overview")), wxDefaultPosition, wxSize(800, 600),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX) {
     file_ = writeTemporaryHtml(html);
-    panel_ = new IEPanel(this);
+    panel_ = new BrowserPanel(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel_, 1, wxEXPAND);
     SetSizer(sizer);
