@@ -12,6 +12,7 @@
 #include "vexa/app/testscript.h"
 #include "vexa/app/startupsequence.h"
 #include "vexa/app/usergates.h"
+#include "vexa/app/adminservices.h"
 #include "vexa/app/userservices.h"
 #include "vexa/core/dbsettings.h"
 #include "vexa/core/globals.h"
@@ -132,10 +133,11 @@ GateResult createMainWindow(StartupState& state) {
     if (!state.database) return GateResult::Stop;
     gui::Frame* frame = nullptr;
     gui::FrameServices services;
-    if (state.usermanagement)
-        addUserManagementServices(services, *state.usermanagement, *state.database, [&state] {
-            return dynamic_cast<gui::Frame*>(state.mainWindow);
-        });
+    if (state.usermanagement) {
+        auto mainWindow = [&state] { return dynamic_cast<gui::Frame*>(state.mainWindow); };
+        addUserManagementServices(services, *state.usermanagement, *state.database, mainWindow);
+        addAdministrationServices(services, *state.usermanagement, *state.database, mainWindow);
+    }
     try {
         frame = new gui::Frame(*state.database, state.panelviewsDocument.document_element(), state.noTaskbar,
                                std::move(services));

@@ -446,7 +446,7 @@ void TableView::updateCommandStates() {
 }
 
 bool TableView::checkPermission(const std::string& privilege) {
-    if (mainWindow_->isAllowed(privilege)) return true;
+    if (mainWindow_->isAllowed(privilege, model_->getTable().getName())) return true;
     // Shown as written, in Dutch, whatever the catalogue.
     message(this, "U heeft niet genoeg rechten om deze actie uit te voeren", "Actie geweigerd");
     return false;
