@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
   tango-icon-theme  # the build copies the program's icons from this public-domain theme
   locales
+  sane-utils  # scanimage lists the scanners for the settings' scanner choice
 )
 
 missing=()

@@ -263,7 +263,12 @@ bool isBoolColumn(persistence::Table& table, const std::string& column) {
     return table.getColumnType(column)->className() == "BoolType";
 }
 
-std::vector<std::int64_t> settingsIds(persistence::Table& table) { return table.getIdList({}, "databaseserver"); }
+// The record as stored now: another workstation may have changed it since
+// this one last heard.
+std::vector<std::int64_t> settingsIds(persistence::Table& table) {
+    table.onDBChanged();
+    return table.getIdList({}, "databaseserver");
+}
 
 }  // namespace
 
@@ -287,7 +292,9 @@ std::map<std::string, std::string> SettingsModel::loadFromRecord(persistence::Ta
         const Value& v = record->get(column);
         std::string text;
         if (isBoolColumn(settings, column)) text = v.isBool() && v.asBool() ? "True" : "False";
-        else text = settings.getColumnType(column)->toString(v);
+        // The text itself: the text form of a password column is masked.
+        else if (v.isText()) text = v.asText();
+        else if (!v.isNone()) text = settings.getColumnType(column)->toString(v);
         values[f.name] = SettingsModel::normalized(f, text);
     }
     return values;

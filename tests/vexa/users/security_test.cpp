@@ -26,7 +26,8 @@ protected:
         app::StartupState state;
         state.usermanagement = std::make_unique<UserManagement>(*db, tessivo::test::kEmployeeUsers);
         EXPECT_TRUE(state.usermanagement->login(name, ""));
-        for (const app::Gate& gate : app::standardStartupSequence().gates())
+        const app::StartupSequence sequence = app::standardStartupSequence();
+        for (const app::Gate& gate : sequence.gates())
             if (gate.name == "privileges for few users") gate.run(state);
         um_ = std::move(state.usermanagement);
         return *um_;

@@ -140,7 +140,7 @@ TEST(SettingsView, MalformedDescriptionsNameTheFileAndTheElement) {
         {"button without command", wrap("<button label='x'/>"), "settings-view.xml: a button needs 'label' and 'onclick'"},
         {"no notebook first", "<s><notebook/></s>",
          "settings-view.xml: the first element must be a panel whose first element is the notebook"},
-        {"not xml", "<s><panel>", "settings-view.xml: Error parsing start element tag"},
+        {"not xml", "<s><panel>", "settings-view.xml: Start-end tags mismatch"},
     };
     for (const Case& c : cases) {
         SettingsView view;
@@ -281,8 +281,9 @@ TEST(ShippedDescriptions, EveryRuleNamesADescribedTable) {
     for (const auto& [name, set] : description.ruleSets)
         for (const RuleDescription& rule : set.rules) {
             types.insert(rule.type);
-            if (auto t = rule.arguments.find("tablename"); t != rule.arguments.end())
+            if (auto t = rule.arguments.find("tablename"); t != rule.arguments.end()) {
                 EXPECT_TRUE(tables.count(t->second)) << name << " " << t->second;
+            }
         }
     for (const PrivilegeTypeInfo& t : registeredPrivilegeTypes()) EXPECT_TRUE(types.count(t.id)) << t.name;
     std::size_t shown = 0;

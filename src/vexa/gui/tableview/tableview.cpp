@@ -577,6 +577,7 @@ void TableView::selectInvert() {
 
 void TableView::deleteSelection() {
     if (collection_->getState().isEditState()) return;
+    if (!checkPermission("MENU_DELETESELECTION")) return;
     const std::vector<std::int64_t> selection = collection_->getSelection();
     if (selection.empty()) {
         message(this, _I("There are no records selected"), _I("Delete selection"));

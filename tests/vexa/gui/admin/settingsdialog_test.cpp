@@ -218,7 +218,7 @@ TEST_F(SettingsDialogTest, PagesShown) {
     for (std::size_t i = 0; i < dialog->getNotebook()->GetPageCount(); ++i) {
         dialog->getNotebook()->SetSelection(i);
         std::string label = dialog->getPageLabels()[i];
-        for (char& c : label) if (c == ' ') c = '_';
+        std::replace(label.begin(), label.end(), ' ', '_');
         saveShot(dialog, "settings-" + std::to_string(i + 1) + "-" + label);
     }
 }

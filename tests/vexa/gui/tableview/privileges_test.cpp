@@ -66,7 +66,8 @@ protected:
         vexa::app::StartupState state;
         state.usermanagement = std::make_unique<vexa::users::UserManagement>(*database_, users_);
         ASSERT_TRUE(state.usermanagement->login("JAN", ""));
-        for (const vexa::app::Gate& gate : vexa::app::standardStartupSequence().gates())
+        const vexa::app::StartupSequence sequence = vexa::app::standardStartupSequence();
+        for (const vexa::app::Gate& gate : sequence.gates())
             if (gate.name == "privileges for few users") gate.run(state);
         own_ = std::move(state.usermanagement);
         vexa::gui::FrameServices services;
