@@ -34,17 +34,18 @@ enum Image { Checked = 0, Unchecked = 1, CheckedDisabled = 2, UncheckedDisabled 
 // The four check box images, drawn by the toolkit's renderer (13 by 13).
 wxImageList* checkBoxImages(wxWindow* window) {
     auto* images = new wxImageList(13, 13, true);
-    const int flags[] = {wxCONTROL_CHECKED, 0, wxCONTROL_CHECKED | wxCONTROL_DISABLED, wxCONTROL_DISABLED};
-    for (int f : flags) {
-        wxBitmap bitmap(13, 13);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            wxRendererNative::Get().DrawCheckBox(window, dc, wxRect(0, 0, 13, 13), f);
+    for (bool disabled : {false, true})
+        for (int flags : {int(wxCONTROL_CHECKED), 0}) {
+            wxBitmap bitmap(13, 13);
+            {
+                wxMemoryDC dc(bitmap);
+                dc.SetBackground(*wxWHITE_BRUSH);
+                dc.Clear();
+                wxRendererNative::Get().DrawCheckBox(window, dc, wxRect(0, 0, 13, 13), flags);
+            }
+            // Themes draw a disabled box much like an enabled one: grey it.
+            images->Add(disabled ? bitmap.ConvertToDisabled(200) : bitmap);
         }
-        images->Add(bitmap);
-    }
     return images;
 }
 

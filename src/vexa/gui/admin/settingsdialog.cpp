@@ -157,7 +157,7 @@ void SettingsDialog::addField(const users::SettingField& field, pugi::xml_node e
         row->Add(text, 0, wxALIGN_CENTER_VERTICAL);
         if (field.kind == SettingKind::Directory || field.kind == SettingKind::File ||
             field.kind == SettingKind::AccountingFile) {
-            auto* browse = new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxSize(30, -1));
+            auto* browse = new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
             row->Add(browse, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
             const users::SettingField* f = &field;
             browse->Bind(wxEVT_BUTTON, [this, f, text](wxCommandEvent&) {

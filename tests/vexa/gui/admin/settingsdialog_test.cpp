@@ -10,8 +10,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
@@ -50,14 +48,16 @@ void saveShot(wxWindow* window, const std::string& name) {
     window->Raise();
     window->Update();
     tessivo::test::pumpUntil([] { return false; }, 300);
+    window->Refresh();
+    window->Update();
+    tessivo::test::pumpUntil([] { return false; }, 300);
     const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
     std::filesystem::create_directories(dir);
-    bitmap.SaveFile(vexa::gui::toWx((std::filesystem::path(dir) / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
+    // The X server's own picture of the screen (ImageMagick).
+    const std::string command = "import -window root -crop " + std::to_string(rect.width) + "x" +
+                                std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
+                                std::to_string(rect.y) + " '" + (std::filesystem::path(dir) / (name + ".png")).string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 class SettingsDialogTest : public tessivo::test::DatabaseTest {

@@ -57,7 +57,9 @@ protected:
         ASSERT_FALSE(management.addGroup("Kantoor", &group));
         management.setGroupDefaultRule(group, true);
         for (const auto& u : management.getUsers())
-            if (u.loginName == "JAN") ASSERT_FALSE(management.addUserToGroup(u.priviUserId, group));
+            if (u.loginName == "JAN") {
+                ASSERT_FALSE(management.addUserToGroup(u.priviUserId, group));
+            }
         management.saveStates({RuleOwner::Group, group}, states);
     }
     // Logs JAN in as start-up does and builds the main window with the
