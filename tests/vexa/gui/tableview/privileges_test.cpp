@@ -115,8 +115,9 @@ TEST_F(TableViewPrivileges, NewOnPersonsIsRefusedWithoutTheAddRight) {
 
     ASSERT_TRUE(menuEntry(vexa::gui::ID_SETTINGS));
     EXPECT_FALSE(menuEntry(vexa::gui::ID_SETTINGS)->IsEnabled());
-    ASSERT_TRUE(menuEntry(vexa::gui::ID_FILE_IMPORT));
-    EXPECT_TRUE(menuEntry(vexa::gui::ID_FILE_IMPORT)->IsEnabled());
+    // The user management is allowed by the group's default.
+    ASSERT_TRUE(menuEntry(vexa::gui::ID_USERS));
+    EXPECT_TRUE(menuEntry(vexa::gui::ID_USERS)->IsEnabled());
 }
 
 TEST_F(TableViewPrivileges, WithoutGroupOrRulesEveryMenuEntryWithARightIsDisabled) {
