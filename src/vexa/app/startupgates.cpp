@@ -14,6 +14,7 @@
 #include "vexa/app/testscript.h"
 #include "vexa/app/startupsequence.h"
 #include "vexa/app/usergates.h"
+#include "vexa/app/adminservices.h"
 #include "vexa/app/userservices.h"
 #include "vexa/core/dbsettings.h"
 #include "vexa/core/globals.h"
@@ -134,8 +135,10 @@ GateResult createMainWindow(StartupState& state, const std::vector<gui::MenuComm
     if (!state.database) return GateResult::Stop;
     gui::Frame* frame = nullptr;
     gui::FrameServices services;
-    if (state.usermanagement)
+    if (state.usermanagement) {
         addUserManagementServices(services, *state.usermanagement, *state.database);
+        addAdministrationServices(services, *state.usermanagement, *state.database);
+    }
     services.menuCommands.insert(services.menuCommands.end(), applicationCommands.begin(), applicationCommands.end());
     try {
         frame = new gui::Frame(*state.database, state.panelviewsDocument.document_element(), state.noTaskbar,

@@ -87,7 +87,7 @@ const std::vector<SystemTable>& systemTables() {
     static const std::vector<SystemTable> tables = {
         {"vexa_databaseinfo",
          "CREATE TABLE vexa_databaseinfo (version STRING, firststartup STRING, lastlogin STRING, "
-         "cr_directory TEXT, cr_md5key TEXT)"},
+         "cr_directory TEXT, cr_md5key TEXT, privileges_password TEXT)"},
         {"vexa_tables", "CREATE TABLE vexa_tables (name STRING, id integer)"},
         {"vexa_columns", "CREATE TABLE vexa_columns (tablename STRING, columnname STRING, columntype STRING)"},
         {"vexa_enumchoices", "CREATE TABLE vexa_enumchoices (fieldname STRING, enumvalue STRING)"},

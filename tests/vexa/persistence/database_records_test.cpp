@@ -215,9 +215,10 @@ TEST_F(RecordStore, DatabaseInfoNeverThrows) {
     EXPECT_EQ(db->getDatabaseInfo("version FROM vexa_tables --"), std::nullopt);
     db->setDatabaseInfo("version = 'x', lastlogin", "y");
     EXPECT_EQ(db->getDatabaseInfo("lastlogin"), std::optional<std::string>("2024/01/02-03:04:05"));
-    // The column the data conversion adds later is not there yet.
+    // No privileges password is set in a new database.
     EXPECT_EQ(db->getDatabaseInfo("privileges_password"), std::nullopt);
     db->setDatabaseInfo("privileges_password", "secret");
+    EXPECT_EQ(db->getDatabaseInfo("privileges_password"), std::optional<std::string>("secret"));
     // An old database whose info table lacks a column answers no value.
     closeAll();
     execute("ALTER TABLE vexa_databaseinfo DROP cr_md5key");

@@ -75,7 +75,7 @@ public:
     TextAnswer askText(const TextPromptRequest& r) override {
         std::vector<DialogElement> elements{
             element::Icon{"question", 4},
-            element::TextCtrl{"value", r.label, "top", r.defaultValue, false, 1},
+            element::TextCtrl{"value", r.label, "top", r.defaultValue, r.kind == "enterpassword", 1},
             element::Button{wxID_OK, _I("&Ok"), true, 2},
             element::Button{wxID_CANCEL, _I("&Cancel"), false, 3},
         };

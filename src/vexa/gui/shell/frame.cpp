@@ -362,8 +362,17 @@ void Frame::installMenuBar(View* view) {
     }
 }
 
-bool Frame::isAllowed(const std::string& privilege) const {
-    return !services_.isAllowed || services_.isAllowed(privilege);
+bool Frame::isAllowed(const std::string& privilege, const std::string& argument) const {
+    return !services_.isAllowed || services_.isAllowed(privilege, argument);
+}
+
+std::map<std::string, std::string> Frame::getSettings() const {
+    return services_.getSettings ? services_.getSettings() : std::map<std::string, std::string>{};
+}
+
+void Frame::setSetting(const std::string& name, const std::string& value) {
+    if (!services_.setSetting) throw ValueError(_I("Only existing settings can be set."));
+    services_.setSetting(name, value);
 }
 
 // ---- navigation ---------------------------------------------------------------

@@ -59,8 +59,13 @@ class TrayIcon;
 // subsystems (privileges, user sessions) and the application's menu entries
 // come in through these.
 struct FrameServices {
-    // Whether the user holds a privilege ("MENU_IMPORT", ...); none: all.
-    std::function<bool(const std::string& privilege)> isAllowed;
+    // Whether the user holds a privilege ("MENU_IMPORT", ...; the table
+    // privileges with the table's name as `argument`); none: all.
+    std::function<bool(const std::string& privilege, const std::string& argument)> isAllowed;
+    // The settings: a copy of the values, and one changed and written
+    // (ValueError "Only existing settings can be set." for an unknown name).
+    std::function<std::map<std::string, std::string>()> getSettings;
+    std::function<void(const std::string& name, const std::string& value)> setSetting;
     // The logged-in user's name, written to "configuration.xml".
     std::string userName;
     // Logs the user out and ends the user management at close.
@@ -114,7 +119,9 @@ public:
     int getTreePaneWidth() const { return treePaneWidth_; }
     void toggleTree();
 
-    bool isAllowed(const std::string& privilege) const;
+    bool isAllowed(const std::string& privilege, const std::string& argument = {}) const;
+    std::map<std::string, std::string> getSettings() const;
+    void setSetting(const std::string& name, const std::string& value);
 
     // ---- called by the views -----------------------------------------------
     void startBusyWait(const std::string& message);

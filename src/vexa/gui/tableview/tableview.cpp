@@ -446,7 +446,7 @@ void TableView::updateCommandStates() {
 }
 
 bool TableView::checkPermission(const std::string& privilege) {
-    if (mainWindow_->isAllowed(privilege)) return true;
+    if (mainWindow_->isAllowed(privilege, model_->getTable().getName())) return true;
     // Shown as written, in Dutch, whatever the catalogue.
     message(this, "U heeft niet genoeg rechten om deze actie uit te voeren", "Actie geweigerd");
     return false;
@@ -577,6 +577,7 @@ void TableView::selectInvert() {
 
 void TableView::deleteSelection() {
     if (collection_->getState().isEditState()) return;
+    if (!checkPermission("MENU_DELETESELECTION")) return;
     const std::vector<std::int64_t> selection = collection_->getSelection();
     if (selection.empty()) {
         message(this, _I("There are no records selected"), _I("Delete selection"));

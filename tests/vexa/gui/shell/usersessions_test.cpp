@@ -42,7 +42,10 @@ protected:
     }
     vexa::gui::Frame& buildFrameWithServices(std::function<bool(const std::string&)> isAllowed = {}) {
         vexa::gui::FrameServices services;
-        services.isAllowed = std::move(isAllowed);
+        if (isAllowed)
+            services.isAllowed = [isAllowed](const std::string& privilege, const std::string&) {
+                return isAllowed(privilege);
+            };
         vexa::app::addUserManagementServices(services, *own_, *database_);
         panelViews_.load_string("<panelviews/>");
         frame_ = new vexa::gui::Frame(*database_, panelViews_.document_element(), false, std::move(services));
