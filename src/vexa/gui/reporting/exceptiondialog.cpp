@@ -9,7 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "vexa/core/globals.h"
-#include "vexa/core/help.h"
+#include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/messagebox.h"

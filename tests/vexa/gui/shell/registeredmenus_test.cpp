@@ -71,7 +71,10 @@ protected:
                                 std::function<bool(const std::string&)> isAllowed = {}) {
         vexa::gui::FrameServices services;
         services.menuCommands = registry.commands();
-        services.isAllowed = std::move(isAllowed);
+        if (isAllowed)
+            services.isAllowed = [isAllowed](const std::string& privilege, const std::string&) {
+                return isAllowed(privilege);
+            };
         panelViews_.load_string("<panelviews/>");
         frame_ = new vexa::gui::Frame(*database_, panelViews_.document_element(), false, std::move(services));
         frame_->Show();
