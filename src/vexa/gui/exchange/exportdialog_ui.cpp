@@ -10,7 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "vexa/core/globals.h"
-#include "vexa/core/help.h"
+#include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/core/textformat.h"
 #include "vexa/exchange/desktopopen.h"
 #include "vexa/gui/dialogs/wxtext.h"

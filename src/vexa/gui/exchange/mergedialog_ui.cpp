@@ -12,7 +12,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
-#include "vexa/core/help.h"
+#include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/exchange/smtpmerge.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
