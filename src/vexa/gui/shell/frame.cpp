@@ -479,6 +479,10 @@ bool Frame::isAllowed(const std::string& privilege) const {
     return !services_.isAllowed || services_.isAllowed(privilege);
 }
 
+std::optional<std::int64_t> Frame::getEmployeeId() const {
+    return services_.employeeId ? services_.employeeId() : std::nullopt;
+}
+
 // ---- navigation ---------------------------------------------------------------
 
 void Frame::select(const std::string& url, bool appendHistory) {
