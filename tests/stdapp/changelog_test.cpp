@@ -131,7 +131,7 @@ TEST_F(ChangeLogCard, ANewRecordGetsACreatedEntryWithoutFieldLines) {
 }
 
 TEST_F(ChangeLogCard, AnEditLogsTheChangedFieldsAndRelationsByTheirText) {
-    writeSettings("<log_uitgebreid>True</log_uitgebreid><log_memoveld>False</log_memoveld>");
+    writeSettings(R"(<data name="log_uitgebreid" value="True"/><data name="log_memoveld" value="False"/>)");
     const std::int64_t nl = add("Land", {{"landnaam", "Nederland"}});
     const std::int64_t be = add("Land", {{"landnaam", "België"}});
     const std::int64_t id = add("Persoon", {{"achternaam", "Jansen"}, {"woonplaats", "Ede"}, {"id_land", nl},

@@ -74,13 +74,13 @@ TEST_F(DocumentNameCard, ALetterIsNamedFromItsOwnAndItsLinkedRecords) {
 }
 
 TEST_F(DocumentNameCard, AnEmptySettingIsSetToTheDefaultAndTheUserTold) {
-    writeSettings("<documentname></documentname>");
+    writeSettings(R"(<data name="documentname" value=""/>)");
     auto& letters = card("Correspondentie");
     EXPECT_EQ(letters.generateFileName(letter), "Jansen BV 2008-03-05 Offerte - AB 12");
     ASSERT_EQ(answers_.asked().size(), 1u);
     EXPECT_EQ(answers_.asked()[0].title, "Document name set");
     EXPECT_EQ(vexa::getSetting("documentname"), std::string(stdapp::kDefaultDocumentName));
-    writeSettings("<documentname>/naam/kenmerk</documentname>");
+    writeSettings(R"(<data name="documentname" value="/naam/kenmerk"/>)");
     EXPECT_EQ(letters.generateFileName(letter), "Jansen BVAB 12");
     EXPECT_EQ(answers_.asked().size(), 1u);
     writeSettings("");

@@ -6,6 +6,7 @@
 #include "stdapp/linking.h"
 #include "support/stdapp_fixture.h"
 #include "vexa/gui/cards/formviewdialog.h"
+#include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/persistence/conditions.h"
 
@@ -112,8 +113,8 @@ TEST_F(Linking, RemovingALinkedRecordAsksFirst) {
     add("Functie", {{"id_persoon", person}, {"id_instantie", firm}});
     pugi::xml_document description;
     ASSERT_TRUE(description.load_string(
-        R"(<formview><field column="achternaam" type="TextField"/>)"
-        R"(<refereelist table="Functie" column="id_persoon" size="(400, 150)"/></formview>)"));
+        R"x(<formview><field column="achternaam" type="TextField"/>)x"
+        R"x(<refereelist table="Functie" column="id_persoon" size="(400, 150)"/></formview>)x"));
     auto& card = *new stdapp::FormViewStdapp(window_, collection("Persoon"), description.document_element());
     collection("Persoon")->setCurrentNumberById(person);
     auto lists = card.getRefereeLists();
