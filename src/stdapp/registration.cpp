@@ -3,6 +3,7 @@
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
+#include "stdapp/volgnummer/registration.h"
 #include "vexa/app/appregistry.h"
 #include "vexa/languages/languages.h"
 
@@ -44,6 +45,7 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     registry.addCardClass<FormViewStdapp>(std::string(kPackage) + ".FormViewStdapp");
     registerWindowMenu(registry);
     testdata::registerArea(registry);
+    volgnummer::registerArea(registry);
 }
 
 }  // namespace stdapp

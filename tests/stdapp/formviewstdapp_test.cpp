@@ -33,7 +33,7 @@ vexa::model::Model& findModel(const std::vector<std::unique_ptr<vexa::model::Mod
 TEST_F(CardBase, ADescriptionNamingTheRegisteredBaseGetsItsCard) {
     vexa::app::AppRegistry registry;
     stdapp::registerApplication(registry);
-    EXPECT_EQ(registry.cardClasses(), std::vector<std::string>{"stdapp.FormViewStdapp"});
+    EXPECT_EQ(registry.cardClasses().front(), "stdapp.FormViewStdapp");
 
     pugi::xml_document schema;
     ASSERT_TRUE(schema.load_file(vexa::getXmlfilePath("database.xml").c_str()));

@@ -16,6 +16,7 @@ void addUserManagementServices(gui::FrameServices& services, users::UserManageme
                                persistence::Database& database) {
     users::UserManagement* um = &userManagement;
     services.userName = userManagement.getUsername();
+    services.employeeId = [um] { return um->getUserId(); };
     services.addKickListener = [um](std::function<void()> listener) { return um->addKickListener(std::move(listener)); };
     services.removeKickListener = [um](std::uint64_t id) { um->removeKickListener(id); };
     services.logout = [um] {

@@ -235,6 +235,28 @@ public:
     // Always answers true.
     bool releaseRecord(const std::string& table, std::int64_t id);
 
+    // ---- counters kept in records ------------------------------------------
+    // What stepCounter answers: the counter's new value and the record's
+    // new version.
+    struct CounterStep {
+        std::int64_t value = 0;
+        std::int64_t version = 0;
+    };
+    // Adds one to the whole number in `column` of record `id` of `table` in
+    // one statement, giving the record the table's next version, and answers
+    // the new number. An empty column counts as `emptyValue`. The column is
+    // an integer column or a text column holding digits (ValueError for any
+    // other column, and for text that is no whole number); GetError when the
+    // record does not exist in the current mode. Workstations stepping one
+    // counter at the same moment each get a number of their own.
+    CounterStep stepCounter(const std::string& table, std::int64_t id, const std::string& column,
+                            std::int64_t emptyValue);
+    // Adds a record (as addRecord) only when `table` has no record in the
+    // current mode, decided while holding the table's id counter, so that of
+    // workstations doing this at the same moment exactly one adds. Answers
+    // the add, or none when the table held a record.
+    std::optional<AddAnswer> addRecordWhenEmpty(const std::string& table, const ValuesMap& values);
+
     // ---- id queries (database_queries.cpp) --------------------------------
 
     // The ids of `table` in the current mode that meet every condition,

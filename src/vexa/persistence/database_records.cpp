@@ -299,4 +299,80 @@ bool Database::releaseRecord(const std::string& table, std::int64_t id) {
     return true;
 }
 
+// ---- counters kept in records -------------------------------------------------
+
+Database::CounterStep Database::stepCounter(const std::string& table, std::int64_t id, const std::string& column,
+                                            std::int64_t emptyValue) {
+    const Table& t = getTableByName(table);
+    if (!t.hasColumn(column))
+        throw ValueError(fillMessage(_I("table %s has no column \"%s\""), {t.getName(), column}));
+    const std::string kind = t.getColumnType(column)->className();
+    // The column name is a described one and the empty value a number of
+    // the program's own: neither comes from outside.
+    std::string next;
+    if (kind == "IntType") next = "COALESCE(" + column + ", " + std::to_string(emptyValue) + ") + 1";
+    else if (kind == "StringType")
+        next = "CAST(COALESCE(NULLIF(TRIM(" + column + "), ''), '" + std::to_string(emptyValue) + "') AS BIGINT) + 1";
+    else throw ValueError(fillMessage(_I("the column %s of table %s holds no counter"), {column, t.getName()}));
+    const std::string sql = "UPDATE " + t.getName() + " SET " + column + " = " + next + ", version = " +
+                            nextVersion(t) + " WHERE id = ? AND deleted = ? RETURNING " + column + ", version";
+
+    std::vector<ValueList> rows;
+    try {
+        // One statement reads and writes the counter: a second workstation
+        // waits for the first one's commit, meets an update conflict and
+        // runs again on the new value.
+        inWriteTransaction([&](fb::Transaction& tr) {
+            lockCounterIn(tr, t.getName());
+            rows = prepared(tr, sql).open(tr, {id, currentMode()}).fetchAll();
+        });
+    } catch (const fb::Error& e) {
+        if (e.isLockConflict()) throw;
+        debug(fillMessage("Stepping the counter %s of %s %i failed:", {column, t.getName(), std::to_string(id)}),
+              e.what());
+        throw ValueError(fillMessage(_I("The counter %s of %s does not hold a whole number"), {column, t.getName()}));
+    }
+    if (rows.empty() || rows[0].at(1).isNone()) throw noRecord(id);
+    CounterStep step;
+    const Value& value = rows[0].at(0);
+    if (value.isInt()) step.value = value.asInt();
+    else if (value.isBytes()) step.value = std::stoll(value.asBytes().data);
+    else if (value.isText()) step.value = std::stoll(value.asText());
+    step.version = rows[0][1].asInt();
+    return step;
+}
+
+std::optional<AddAnswer> Database::addRecordWhenEmpty(const std::string& table, const ValuesMap& values) {
+    Table& t = getTableByName(table);
+    const KeyCheck check = checkKeys(t, values);
+    if (!check.ok()) raiseKeyError<AddError>(check);
+    std::string sql = "INSERT INTO " + t.getName() + " (id, version, deleted, mutex, lockedby";
+    std::string marks;
+    for (const std::string& column : t.getColumnNames()) {
+        sql += ", " + column;
+        marks += ", ?";
+    }
+    sql += ") VALUES (?, " + nextVersion(t) + ", ?, ?, ?" + marks + ") RETURNING version";
+    ValueList params{Value(), currentMode(), 0, Bytes{}};
+    for (const std::string& column : t.getColumnNames()) params.push_back(values.at(column));
+
+    std::optional<AddAnswer> answer;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    inWriteTransaction([&](fb::Transaction& tr) {
+        answer.reset();
+        // Holding the counter row first: another workstation doing the same
+        // waits here and then counts the record this one added.
+        lockCounterIn(tr, t.getName());
+        const Value n = prepared(tr, "SELECT COUNT(*) FROM " + t.getName() + " WHERE deleted = ?")
+                            .executeScalar(tr, {currentMode()});
+        if (n.isInt() && n.asInt() > 0) return;
+        AddAnswer added;
+        added.id = nextIdIn(tr, t.getName());
+        params[0] = added.id;
+        added.version = prepared(tr, sql).executeScalar(tr, params).asInt();
+        answer = added;
+    });
+    return answer;
+}
+
 }  // namespace vexa::persistence

@@ -120,6 +120,33 @@ void Table::updateObject(DBObject& object) {
     if (model_) model_->onUpdateObject(id);
 }
 
+std::shared_ptr<DBObject> Table::addObjectWhenEmpty(const ValuesMap& values) {
+    for (const auto& entry : values)
+        if (!hasColumn(entry.first)) throw AddError(formatText(_I("unknown column: %r"), {entry.first}));
+    ValuesMap sqlValues;
+    for (const auto& [column, value] : values) {
+        const auto& type = getColumnType(column);
+        if (!type->isValid(value))
+            throw AddError(formatTexts(_I("invalid value in field: %s, value=`%s`"), {column, value.str()}));
+        sqlValues.emplace(column, type->toSql(value));
+    }
+    const std::optional<AddAnswer> added = database_->addRecordWhenEmpty(name_, sqlValues);
+    if (!added) return nullptr;
+    noteOwnWrite(added->id, added->version);
+    std::shared_ptr<DBObject> object = DBObject::create(*this, added->id, values);
+    putInCache(object);
+    if (model_) model_->onAddObject(added->id);
+    return object;
+}
+
+std::int64_t Table::stepCounter(std::int64_t id, const std::string& column, std::int64_t emptyValue) {
+    const Database::CounterStep step = database_->stepCounter(name_, id, column, emptyValue);
+    noteOwnWrite(id, step.version);
+    removeFromCache(id);
+    if (model_) model_->onUpdateObject(id);
+    return step.value;
+}
+
 void Table::removeObjectById(std::int64_t id) {
     const std::int64_t version = database_->removeRecord(name_, id);
     noteOwnWrite(id, version);

@@ -129,6 +129,14 @@ public:
     // Stores all values of `object` (a record of this table) and tells the
     // model. The record store's UpdateError; DeletedError for a removed one.
     void updateObject(DBObject& object);
+    // Adds a record as addObject does, but only when the table has no
+    // record; of workstations doing so at the same moment exactly one adds.
+    // Answers the new object, or nullptr when the table held a record.
+    std::shared_ptr<DBObject> addObjectWhenEmpty(const ValuesMap& values);
+    // Adds one to the counter in `column` of record `id` in the database in
+    // one step (see Database::stepCounter) and answers the new number; the
+    // cached object is evicted and the model told of the change.
+    std::int64_t stepCounter(std::int64_t id, const std::string& column, std::int64_t emptyValue);
     // Removes the record; a cached object is flagged deleted and evicted.
     // Tells the model. The record store's RemoveError.
     void removeObjectById(std::int64_t id);

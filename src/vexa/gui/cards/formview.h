@@ -112,12 +112,15 @@ protected:
     // Enables the editable fields, or disables every field.
     void enableFields(bool enabled);
     void clearFields();
+    // The collection entered its edit state for a new record, or for the
+    // current one: the fields are cleared, or show the record, and are
+    // enabled. Derived cards first call these.
+    virtual void onNew();
+    virtual void onEdit();
 
 private:
     void attach();
     void detach();
-    void onNew();
-    void onEdit();
     void onAbortOrStore();
     void onDelete();
     void onNavigate(const char* what);

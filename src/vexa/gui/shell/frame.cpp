@@ -375,6 +375,10 @@ void Frame::setSetting(const std::string& name, const std::string& value) {
     services_.setSetting(name, value);
 }
 
+std::optional<std::int64_t> Frame::getEmployeeId() const {
+    return services_.employeeId ? services_.employeeId() : std::nullopt;
+}
+
 // ---- navigation ---------------------------------------------------------------
 
 void Frame::select(const std::string& url, bool appendHistory) {

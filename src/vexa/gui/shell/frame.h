@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ struct FrameServices {
     std::function<void(const std::string& name, const std::string& value)> setSetting;
     // The logged-in user's name, written to "configuration.xml".
     std::string userName;
+    // The logged-in user's employee record; none for the guest.
+    std::function<std::optional<std::int64_t>()> employeeId;
     // Logs the user out and ends the user management at close.
     std::function<void()> logout;
     // Registers the main window's kick listener with the user management:
@@ -122,6 +125,9 @@ public:
     bool isAllowed(const std::string& privilege, const std::string& argument = {}) const;
     std::map<std::string, std::string> getSettings() const;
     void setSetting(const std::string& name, const std::string& value);
+    // The logged-in user's employee record; none for the guest and when no
+    // user management is running.
+    std::optional<std::int64_t> getEmployeeId() const;
 
     // ---- called by the views -----------------------------------------------
     void startBusyWait(const std::string& message);
