@@ -16,6 +16,7 @@
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/schemasync.h"
 
 namespace vexa::app {
 
@@ -66,7 +67,7 @@ GateResult connectToDatabase(StartupState& state, const DatabaseGateHooks& hooks
 }
 
 GateResult ensureSystemTables(StartupState& state) {
-    state.database->ensureSystemTables();
+    state.database->schema().ensureSystemTables();
     return GateResult::GoOn;
 }
 

@@ -17,7 +17,6 @@ void addUserManagementServices(gui::FrameServices& services, users::UserManageme
     users::UserManagement* um = &userManagement;
     services.userName = userManagement.getUsername();
     services.addKickListener = [um](std::function<void()> listener) { return um->addKickListener(std::move(listener)); };
-    services.removeKickListener = [um](std::uint64_t id) { um->removeKickListener(id); };
     services.logout = [um] {
         // A kicked session has no row left to delete.
         if (um->getSessionId()) um->logout();

@@ -83,16 +83,16 @@ void Database::runInBulkBatch(const Work& work) {
     }
 }
 
-std::int64_t Database::nextBulkId(fb::Transaction& tr, const std::string& table) {
+Database::CounterRow Database::nextBulkIdAndVersion(fb::Transaction& tr, const std::string& table) {
     auto it = bulk_.counters.find(table);
     if (it == bulk_.counters.end()) {
-        const std::int64_t stored = lockCounterIn(tr, table);
+        const CounterRow stored = lockCounterIn(tr, table);
         it = bulk_.counters.emplace(table, BulkState::Counter{stored, stored}).first;
     }
-    return it->second.last + 1;
+    return {it->second.last.id + 1, it->second.last.version + 1};
 }
 
-void Database::noteBulkId(const std::string& table, std::int64_t id) { bulk_.counters.at(table).last = id; }
+void Database::noteBulkAdd(const std::string& table, const CounterRow& taken) { bulk_.counters.at(table).last = taken; }
 
 void Database::notePendingAdd(Table& table, std::int64_t id, std::int64_t version) {
     const bool full = bulk_.adds.size() + 1 >= bulk_.limits.recordsPerCommit ||
@@ -117,7 +117,8 @@ void Database::commitBulkBatch(std::size_t alsoLost) {
     try {
         for (const auto& [table, counter] : counters)
             if (counter.last != counter.stored)
-                prepared(*batch, "UPDATE vexa_tables SET id = ? WHERE name = ?").execute(*batch, {counter.last, Bytes{table}});
+                prepared(*batch, "UPDATE vexa_tables SET id = ?, lastversion = ? WHERE name = ?")
+                    .execute(*batch, {counter.last.id, counter.last.version, Bytes{table}});
         batch->commit();
         return;
     } catch (const std::exception& e) {

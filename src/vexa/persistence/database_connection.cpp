@@ -12,6 +12,10 @@
 #include "vexa/core/settings.h"
 #include "vexa/core/textformat.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/schemasync.h"
+#include "vexa/persistence/sessions.h"
 #include "vexa/persistence/firebird/embedded.h"
 #include "vexa/persistence/firebird/service.h"
 #include "vexa/persistence/firebird/statement.h"
@@ -98,7 +102,16 @@ Database::Database(pugi::xml_node databaseElement, std::string server, std::stri
     } else {
         connectionString_ = server_ + ":" + databasePath_;
     }
+    schema_ = std::make_unique<SchemaSync>(*this);
+    sessions_ = std::make_unique<Sessions>(*this);
+    privileges_ = std::make_unique<PrivilegeStore>(*this);
+    changes_ = std::make_unique<ChangeListener>(*this);
     connect();
+}
+
+void Database::initialize() {
+    schema_->synchronise();
+    changes_->start();
 }
 
 Database::~Database() {
@@ -145,7 +158,7 @@ void Database::openConnection() {
 void Database::close() {
     // Before the lock: the listener thread may be waiting for it (the
     // session dump), and joining it while holding the lock would deadlock.
-    stopChangeListener();
+    changes_->stop();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     try {
         commitBulkBatch();

@@ -20,6 +20,7 @@
 #include "support/testenv.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/paths.h"
+#include "vexa/persistence/changelistener.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/firebird/attachment.h"
 #include "vexa/persistence/firebird/events.h"
@@ -71,11 +72,14 @@ public:
         notes_.clear();
     }
     void listenTo(Database& db) {
-        db.addUpdateListener([this](const std::string& table) { note("update " + table); });
-        db.addKickListener([this] { note("kick"); });
+        std::lock_guard<std::mutex> lock(mutex_);
+        subscriptions_.push_back(
+            db.changes().addUpdateListener([this](const std::string& table) { note("update " + table); }));
+        subscriptions_.push_back(db.changes().addKickListener([this] { note("kick"); }));
     }
 
 private:
+    std::vector<Subscription> subscriptions_;  // may outlive the workstations
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> notes_;
@@ -119,7 +123,7 @@ private:
     mutable std::condition_variable poll_;
 };
 
-class ChangeListener : public DatabaseSuite<ChangeListener> {
+class ChangeListening : public DatabaseSuite<ChangeListening> {
 protected:
     void TearDown() override { opened_.clear(); }
 
@@ -156,19 +160,19 @@ private:
     std::vector<std::unique_ptr<Database>> opened_;
 };
 
-TEST_F(ChangeListener, StoreOnOneWorkstationNamesTheTableOnTheOther) {
+TEST_F(ChangeListening, StoreOnOneWorkstationNamesTheTableOnTheOther) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
     heard.listenTo(b);
     // What the server posts for the first table: "7" only.
-    fb::Events raw(db().connectionString(), db().user(), db().password(), Database::changeEventNames());
+    fb::Events raw(db().connectionString(), db().user(), db().password(), ChangeListener::changeEventNames());
 
     const AddAnswer added = a.addRecord("A", named("eerste"));
 
     EXPECT_EQ(heard.waitFor(1), Notes{"update A"});
     const auto counts = raw.waitFor(kEventLimit);
     ASSERT_TRUE(counts);
-    for (const std::string& name : Database::changeEventNames())
+    for (const std::string& name : ChangeListener::changeEventNames())
         EXPECT_EQ(counts->at(name), name == "7" ? 1u : 0u) << "event " << name;
 
     EXPECT_EQ(b.getChangedIdList("A"), std::vector<std::int64_t>{added.id});
@@ -176,7 +180,7 @@ TEST_F(ChangeListener, StoreOnOneWorkstationNamesTheTableOnTheOther) {
     EXPECT_TRUE(b.getChangedIdList("A").empty());
 }
 
-TEST_F(ChangeListener, LockTakenElsewhereCallsTheListenerButChangesNothing) {
+TEST_F(ChangeListening, LockTakenElsewhereCallsTheListenerButChangesNothing) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
     const std::int64_t id = a.addRecord("B", named("slot")).id;
@@ -189,7 +193,7 @@ TEST_F(ChangeListener, LockTakenElsewhereCallsTheListenerButChangesNothing) {
     EXPECT_TRUE(b.getChangedIdList("B").empty());
 }
 
-TEST_F(ChangeListener, KickAloneCallsOnlyKickListenersAndDumpsTheSessions) {
+TEST_F(ChangeListening, KickAloneCallsOnlyKickListenersAndDumpsTheSessions) {
     Database& b = workstation("PC2");
     inOneTransaction({"INSERT INTO vexa_loggedin (inlognaam, computernaam, datetime, id) "
                       "VALUES ('blijft', 'PC7', '2024/01/02-03:04:05', 7001)",
@@ -213,7 +217,7 @@ TEST_F(ChangeListener, KickAloneCallsOnlyKickListenersAndDumpsTheSessions) {
     EXPECT_EQ(heard.waitFor(2), (Notes{"kick", "kick"}));
 }
 
-TEST_F(ChangeListener, ChangeAndKickInOneAnswerCallUpdateThenKickListeners) {
+TEST_F(ChangeListening, ChangeAndKickInOneAnswerCallUpdateThenKickListeners) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
     const std::int64_t id = a.addRecord("D", named("x")).id;
@@ -228,7 +232,7 @@ TEST_F(ChangeListener, ChangeAndKickInOneAnswerCallUpdateThenKickListeners) {
     EXPECT_EQ(heard.waitFor(2), (Notes{"update D", "kick"}));
 }
 
-TEST_F(ChangeListener, MergedPatternsNameAnotherTableOrNone) {
+TEST_F(ChangeListening, MergedPatternsNameAnotherTableOrNone) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
     std::map<std::string, std::int64_t> ids;
@@ -256,10 +260,10 @@ TEST_F(ChangeListener, MergedPatternsNameAnotherTableOrNone) {
     EXPECT_EQ(b.getChangedIdList("A"), std::vector<std::int64_t>{ids["A"]});
 }
 
-TEST_F(ChangeListener, DecodingOfPatterns) {
+TEST_F(ChangeListening, DecodingOfPatterns) {
     Database& ws = workstation("PC1");
     struct Case {
-        Database::EventCounts counts;
+        ChangeListener::EventCounts counts;
         std::optional<std::string> table;
     } cases[] = {
         {{{"7", 1}}, "A"},
@@ -275,37 +279,45 @@ TEST_F(ChangeListener, DecodingOfPatterns) {
     for (const Case& c : cases) {
         std::string label;
         for (const auto& [name, n] : c.counts) label += name + "=" + std::to_string(n) + " ";
-        EXPECT_EQ(ws.decodeTableName(c.counts), c.table) << label;
+        EXPECT_EQ(ws.changes().decodeTableName(c.counts), c.table) << label;
     }
 }
 
-TEST_F(ChangeListener, ListenersRunInOrderOnACopyAndCanBeRemoved) {
+TEST_F(ChangeListening, ListenersRunInOrderOnACopyAndCanBeRemoved) {
     Database& ws = workstation("PC1");
-    ws.stopChangeListener();  // onUpdate is called by the test alone
+    ws.changes().stop();  // onUpdate is called by the test alone
     std::vector<std::string> calls;
-    const auto first = ws.addUpdateListener([&](const std::string& t) { calls.push_back("first " + t); });
-    ws.addUpdateListener([&](const std::string& t) {
+    std::vector<Subscription> late;
+    Subscription first = ws.changes().addUpdateListener([&](const std::string& t) { calls.push_back("first " + t); });
+    Subscription second = ws.changes().addUpdateListener([&](const std::string& t) {
         calls.push_back("second " + t);
         // Added during a call: runs from the next call on.
-        ws.addUpdateListener([&](const std::string& t2) { calls.push_back("late " + t2); });
+        late.push_back(ws.changes().addUpdateListener([&](const std::string& t2) { calls.push_back("late " + t2); }));
     });
-    ws.addKickListener([&] { calls.push_back("kick"); });
+    Subscription kick = ws.changes().addKickListener([&] { calls.push_back("kick"); });
 
-    ws.onUpdate({{"7", 1}, {"kick", 1}});
+    ws.changes().onUpdate({{"7", 1}, {"kick", 1}});
     EXPECT_EQ(calls, (Notes{"first A", "second A", "kick"}));
 
+    // Each handle removes exactly its own listener, once.
     calls.clear();
-    EXPECT_TRUE(ws.removeUpdateListener(first));
-    EXPECT_FALSE(ws.removeUpdateListener(first));
-    EXPECT_FALSE(ws.removeKickListener(first));
-    ws.onUpdate({{"6", 1}});
+    first.reset();
+    EXPECT_FALSE(first);
+    first.reset();
+    kick.reset();
+    ws.changes().onUpdate({{"6", 1}, {"kick", 1}});
     EXPECT_EQ(calls, (Notes{"second B", "late B"}));
+
+    late.clear();
+    calls.clear();
+    ws.changes().onUpdate({{"6", 1}});
+    EXPECT_EQ(calls, (Notes{"second B"}));
 }
 
-TEST_F(ChangeListener, AFailingListenerIsLoggedTheOthersRunAndTheLoopGoesOn) {
+TEST_F(ChangeListening, AFailingListenerIsLoggedTheOthersRunAndTheLoopGoesOn) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
-    b.addUpdateListener([](const std::string&) { throw ValueError("listener faalt"); });
+    Subscription failing = b.changes().addUpdateListener([](const std::string&) { throw ValueError("listener faalt"); });
     heard.listenTo(b);
     LogFromHere log;
 
@@ -318,16 +330,16 @@ TEST_F(ChangeListener, AFailingListenerIsLoggedTheOthersRunAndTheLoopGoesOn) {
     EXPECT_TRUE(log.waitFor("UpdateListener.run(): Listener raises exception:\nlistener faalt", 2));
 }
 
-TEST_F(ChangeListener, CloseEndsTheThreadPromptly) {
+TEST_F(ChangeListening, CloseEndsTheThreadPromptly) {
     Database& ws = workstation("PC1");
-    EXPECT_TRUE(ws.isChangeListenerRunning());
+    EXPECT_TRUE(ws.changes().isRunning());
     LogFromHere log;
 
     const auto start = Clock::now();
     ws.close();
     EXPECT_LT(Clock::now() - start, 3s);
 
-    EXPECT_FALSE(ws.isChangeListenerRunning());
+    EXPECT_FALSE(ws.changes().isRunning());
     const std::string text = log.text();
     const std::size_t stopping = text.find("UpdateListener.stop(): Stopping...");
     const std::size_t stopped = text.find("UpdateListener.run(): Stopped.");
@@ -336,7 +348,7 @@ TEST_F(ChangeListener, CloseEndsTheThreadPromptly) {
     EXPECT_LT(stopping, stopped);
 }
 
-TEST_F(ChangeListener, ASecondInitializeKeepsTheRunningListener) {
+TEST_F(ChangeListening, ASecondInitializeKeepsTheRunningListener) {
     LogFromHere log;
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
@@ -354,11 +366,11 @@ TEST_F(ChangeListener, ASecondInitializeKeepsTheRunningListener) {
 // The listener on its own: a wait that fails (its connection is cut by the
 // server) is logged again and again without ending the loop, and stop()
 // still ends it at once, also during the pause after a failure.
-TEST_F(ChangeListener, LostConnectionIsLoggedAndStopStillEndsTheLoop) {
+TEST_F(ChangeListening, LostConnectionIsLoggedAndStopStillEndsTheLoop) {
     workstation("PC1").close();  // the schema, without any other connection
     LogFromHere log;
     auto listener = std::make_shared<UpdateListener>(
-        Database::changeEventNames(), db().server().host, db().path(), db().user(), db().password(),
+        ChangeListener::changeEventNames(), db().server().host, db().path(), db().user(), db().password(),
         [](const UpdateListener::Counts&) {}, 200ms);
     listener->start();
     ASSERT_TRUE(log.waitFor("UpdateListener.run(): starting thread"));
