@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -21,6 +23,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/core/paths.h"
 #include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/schemasync.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/firebird/attachment.h"
 #include "vexa/persistence/firebird/events.h"
@@ -155,7 +158,6 @@ protected:
     // What the listeners heard; outlives the workstations, which TearDown closes.
     Heard heard;
 
-private:
     std::list<pugi::xml_document> documents_;
     std::vector<std::unique_ptr<Database>> opened_;
 };
@@ -328,6 +330,46 @@ TEST_F(ChangeListening, AFailingListenerIsLoggedTheOthersRunAndTheLoopGoesOn) {
     a.addRecord("B", named("twee"));
     EXPECT_EQ(heard.waitFor(2), (Notes{"update A", "update B"}));
     EXPECT_TRUE(log.waitFor("UpdateListener.run(): Listener raises exception:\nlistener faalt", 2));
+}
+
+// A workstation whose listener cannot connect would never hear changes or
+// kicks: its start fails with the reason. The server refuses new
+// connections while a shutdown with "deny new attachments" waits for the
+// existing ones (which stay, so the shutdown fails and the database is
+// back online afterwards).
+TEST_F(ChangeListening, AListenerThatCannotConnectFailsTheStartWithItsReason) {
+    auto& doc = documents_.emplace_back();
+    ASSERT_TRUE(doc.load_string(kSchema.c_str()));
+    opened_.push_back(
+        std::make_unique<Database>(doc.document_element().first_child(), db().server().host, db().path(), db().password()));
+    Database& ws = *opened_.back();
+    ws.schema().synchronise();
+
+    const std::string shutdown = "fbsvcmgr " + db().server().serviceManager() + " user SYSDBA password '" +
+                                 db().server().sysdbaPassword + "' action_properties dbname '" + db().path() +
+                                 "' prp_shutdown_mode prp_sm_full prp_deny_new_attachments 4 >/dev/null 2>&1";
+    std::thread refusing([&] { std::system(shutdown.c_str()); });
+    // Until the server refuses new connections.
+    const auto until = Clock::now() + 3s;
+    for (bool refused = false; !refused && Clock::now() < until;) {
+        try {
+            db().connect();
+            std::this_thread::sleep_for(20ms);
+        } catch (const fb::Error&) {
+            refused = true;
+        }
+    }
+    try {
+        ws.changes().start();
+        ADD_FAILURE() << "the listener started";
+    } catch (const ChangeListenerError& e) {
+        EXPECT_NE(std::string(e.what()).find("shutdown"), std::string::npos) << e.what();
+    }
+    refusing.join();
+    EXPECT_FALSE(ws.changes().isRunning());
+    // Back online: the next start works.
+    EXPECT_NO_THROW(ws.initialize());
+    EXPECT_TRUE(ws.changes().isRunning());
 }
 
 TEST_F(ChangeListening, CloseEndsTheThreadPromptly) {
