@@ -38,8 +38,8 @@
 // the session table). Two Database objects are two workstations.
 //
 // The implementation: database_connection.cpp, database_records.cpp,
-// database_queries.cpp, database_info.cpp, database_bulk.cpp, and the
-// concerns' own files.
+// database_queries.cpp, database_info.cpp, and the concerns' own files
+// (bulk writes: bulkbatch.h/.cpp).
 #pragma once
 
 #include <chrono>
@@ -70,6 +70,7 @@ class Transaction;
 
 namespace vexa::persistence {
 
+class BulkBatch;
 class SchemaSync;
 class Sessions;
 class PrivilegeStore;
@@ -267,6 +268,7 @@ public:
 
 private:
     friend class BulkWrite;
+    friend class BulkBatch;
     friend class SchemaSync;
     friend class Sessions;
     friend class PrivilegeStore;
@@ -291,12 +293,6 @@ private:
     void executeAndCommit(const std::string& sql);
     bool executeIgnoringFailure(const std::string& sql);
 
-    // A table's counter row: the last id and the last version handed out.
-    struct CounterRow {
-        std::int64_t id = 0;
-        std::int64_t version = 0;
-        bool operator==(const CounterRow&) const = default;
-    };
     // Inside a transaction: the next id of the table.
     std::int64_t nextIdIn(fb::Transaction& tr, const std::string& table);
     // Inside a transaction: the next id and the next version of the table.
@@ -312,29 +308,6 @@ private:
     // version, and repeats it after another writer's commit.
     CounterRow updateCounterIn(fb::Transaction& tr, const std::string& sql, const std::string& table);
 
-    // ---- bulk writes (database_bulk.cpp) ----
-    void beginBulkWrite(const BulkWriteLimits& limits);
-    // Ends one level; the outermost commits the open batch (BulkCommitError).
-    void endBulkWrite();
-    std::size_t pendingBulkRecords() const;
-    // The open batch; opens one when there is none.
-    fb::Transaction& openBulkBatch();
-    // Runs an add's `work` in the open batch (opened when there is none). A
-    // lock conflict commits the batch, so that another writer waiting for
-    // one of its rows can go on, and runs `work` again in a new one.
-    void runInBulkBatch(const Work& work);
-    // Inside the batch: the id and version for the next add to `table`,
-    // from the counter row the batch holds; noteBulkAdd takes them once the
-    // add has succeeded, so a failed add leaves them free.
-    CounterRow nextBulkIdAndVersion(fb::Transaction& tr, const std::string& table);
-    void noteBulkAdd(const std::string& table, const CounterRow& taken);
-    // After an add ran in the batch: keeps it pending, or commits the batch
-    // when it has reached its limits.
-    void notePendingAdd(Table& table, std::int64_t id, std::int64_t version);
-    // Commits the open batch, if any. On failure rolls it back, tells the
-    // tables of the pending adds, and throws BulkCommitError counting those
-    // adds plus `alsoLost` (an add whose call has not returned yet).
-    void commitBulkBatch(std::size_t alsoLost = 0);
     // Whether a lock's holder text names this workstation: the user name
     // before the first " on ", the computer name right after it.
     bool isOwnLockHolder(const std::string& holderText) const;
@@ -356,29 +329,8 @@ private:
     fb::Attachment attachment_;
     std::unordered_map<std::string, std::unique_ptr<fb::Statement>> statements_;
 
-    // The bulk write in progress, under mutex_.
-    struct PendingAdd {
-        Table* table;
-        std::int64_t id;
-        std::int64_t version;
-    };
-    struct BulkState {
-        int depth = 0;  // nested BulkWrites; 0: none
-        BulkWriteLimits limits;
-        std::unique_ptr<fb::Transaction> batch;  // the open batch, or none
-        std::chrono::steady_clock::time_point batchStarted;
-        // The adds of the open batch whose addRecord has returned.
-        std::vector<PendingAdd> adds;
-        // Per table added to in the open batch: the id counter as stored and
-        // the last id handed out. The batch holds the counter rows, so it
-        // counts on its own and stores the counters just before it commits.
-        struct Counter {
-            CounterRow stored;
-            CounterRow last;
-        };
-        std::map<std::string, Counter> counters;
-    };
-    BulkState bulk_;
+    // The open batch of a bulk write, under mutex_.
+    std::unique_ptr<BulkBatch> bulk_;
 
     std::vector<std::unique_ptr<Table>> tables_;  // registry order
     std::map<std::string, Table*> tableMap_;

@@ -23,6 +23,7 @@
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/bulkbatch.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/databasetext.h"
 #include "vexa/persistence/fillmessage.h"
@@ -78,7 +79,7 @@ GetError noRecord(std::int64_t id) {
 
 }  // namespace
 
-Database::CounterRow Database::updateCounterIn(fb::Transaction& tr, const std::string& sql,
+CounterRow Database::updateCounterIn(fb::Transaction& tr, const std::string& sql,
                                                const std::string& table) {
     fb::Statement& update = prepared(tr, sql);
     for (int attempt = 1;; ++attempt) {
@@ -102,7 +103,7 @@ std::int64_t Database::nextIdIn(fb::Transaction& tr, const std::string& table) {
     return updateCounterIn(tr, "UPDATE vexa_tables SET id = id + 1 WHERE name = ? RETURNING id, lastversion", table).id;
 }
 
-Database::CounterRow Database::nextIdAndVersionIn(fb::Transaction& tr, const std::string& table) {
+CounterRow Database::nextIdAndVersionIn(fb::Transaction& tr, const std::string& table) {
     return updateCounterIn(tr, counterUpdate(table, "id + 1", "+ 1"), table);
 }
 
@@ -110,7 +111,7 @@ std::int64_t Database::nextVersionIn(fb::Transaction& tr, const std::string& tab
     return updateCounterIn(tr, counterUpdate(table, "id", "+ 1"), table).version;
 }
 
-Database::CounterRow Database::lockCounterIn(fb::Transaction& tr, const std::string& table) {
+CounterRow Database::lockCounterIn(fb::Transaction& tr, const std::string& table) {
     return updateCounterIn(tr, counterUpdate(table, "id", ""), table);
 }
 
@@ -142,7 +143,7 @@ AddAnswer Database::addRecord(const std::string& table, const ValuesMap& values)
     // row from its first add to the table on and counts the ids itself.
     AddAnswer answer;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (bulk_.depth == 0) {
+    if (!bulk_->active()) {
         inWriteTransaction([&](fb::Transaction& tr) {
             const CounterRow next = nextIdAndVersionIn(tr, t.getName());
             answer = {next.id, next.version};
@@ -152,15 +153,15 @@ AddAnswer Database::addRecord(const std::string& table, const ValuesMap& values)
         });
         return answer;
     }
-    runInBulkBatch([&](fb::Transaction& tr) {
-        const CounterRow next = nextBulkIdAndVersion(tr, t.getName());
+    bulk_->runIn([&](fb::Transaction& tr) {
+        const CounterRow next = bulk_->nextIdAndVersion(tr, t.getName());
         answer = {next.id, next.version};
         params[0] = answer.id;
         params[1] = answer.version;
         prepared(tr, sql).execute(tr, params);
-        noteBulkAdd(t.getName(), next);
+        bulk_->noteAdd(t.getName(), next);
     });
-    notePendingAdd(t, answer.id, answer.version);
+    bulk_->notePending(t, answer.id, answer.version);
     return answer;
 }
 

@@ -1,13 +1,13 @@
-// Database: bulk writes (see bulkwrite.h). The open batch is one read-write
-// transaction kept in bulk_; adds run in it, reads join it, and every other
-// write commits it first (inWriteTransaction, executeAndCommit).
+// Bulk writes (see bulkwrite.h) and their open batch (bulkbatch.h). Adds run
+// in the batch, reads join it, and every other write of the Database
+// commits it first (inWriteTransaction, executeAndCommit).
 #include <exception>
 #include <thread>
 
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
-#include "vexa/persistence/bulkwrite.h"
+#include "vexa/persistence/bulkbatch.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/fillmessage.h"
 #include "vexa/persistence/firebird/statement.h"
@@ -22,12 +22,14 @@ constexpr int maxConflictRetries = 1000;
 }  // namespace
 
 BulkWrite::BulkWrite(Database& database, BulkWriteLimits limits) : database_(database) {
-    database_.beginBulkWrite(limits);
+    std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
+    database_.bulk_->begin(limits);
 }
 
 BulkWrite::~BulkWrite() {
     try {
-        database_.endBulkWrite();
+        std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
+        database_.bulk_->end();
     } catch (const std::exception& e) {
         debug("BulkWrite: the last batch could not be stored", e.what());
     }
@@ -35,89 +37,88 @@ BulkWrite::~BulkWrite() {
 
 void BulkWrite::commit() {
     std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
-    database_.commitBulkBatch();
+    database_.bulk_->commit();
 }
 
-std::size_t BulkWrite::pendingRecords() const { return database_.pendingBulkRecords(); }
+std::size_t BulkWrite::pendingRecords() const {
+    std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
+    return database_.bulk_->pending();
+}
 
 bool Database::isBulkWriteActive() const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return bulk_.depth > 0;
+    return bulk_->active();
 }
 
-void Database::beginBulkWrite(const BulkWriteLimits& limits) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (bulk_.depth++ == 0) bulk_.limits = limits;
+BulkBatch::BulkBatch(Database& database) : database_(database) {}
+
+BulkBatch::~BulkBatch() = default;
+
+void BulkBatch::begin(const BulkWriteLimits& limits) {
+    if (depth_++ == 0) limits_ = limits;
 }
 
-void Database::endBulkWrite() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (bulk_.depth == 0 || --bulk_.depth > 0) return;
-    commitBulkBatch();
+void BulkBatch::end() {
+    if (depth_ == 0 || --depth_ > 0) return;
+    commit();
 }
 
-std::size_t Database::pendingBulkRecords() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return bulk_.adds.size();
-}
-
-fb::Transaction& Database::openBulkBatch() {
-    if (!bulk_.batch) {
-        bulk_.batch = std::make_unique<fb::Transaction>(getConnection());
-        bulk_.batchStarted = std::chrono::steady_clock::now();
+fb::Transaction& BulkBatch::open() {
+    if (!batch_) {
+        batch_ = std::make_unique<fb::Transaction>(database_.getConnection());
+        batchStarted_ = std::chrono::steady_clock::now();
     }
-    return *bulk_.batch;
+    return *batch_;
 }
 
-void Database::runInBulkBatch(const Work& work) {
+void BulkBatch::runIn(const Work& work) {
     for (int attempt = 1;; ++attempt) {
         try {
-            work(openBulkBatch());
+            work(open());
             return;
         } catch (const fb::Error& e) {
             // A failed statement leaves the batch as it was before it.
             if (!e.isLockConflict() || attempt >= maxConflictRetries) throw;
         }
-        commitBulkBatch();
+        commit();
         if (attempt % 10 == 0) std::this_thread::yield();
     }
 }
 
-Database::CounterRow Database::nextBulkIdAndVersion(fb::Transaction& tr, const std::string& table) {
-    auto it = bulk_.counters.find(table);
-    if (it == bulk_.counters.end()) {
-        const CounterRow stored = lockCounterIn(tr, table);
-        it = bulk_.counters.emplace(table, BulkState::Counter{stored, stored}).first;
+CounterRow BulkBatch::nextIdAndVersion(fb::Transaction& tr, const std::string& table) {
+    auto it = counters_.find(table);
+    if (it == counters_.end()) {
+        const CounterRow stored = database_.lockCounterIn(tr, table);
+        it = counters_.emplace(table, Counter{stored, stored}).first;
     }
     return {it->second.last.id + 1, it->second.last.version + 1};
 }
 
-void Database::noteBulkAdd(const std::string& table, const CounterRow& taken) { bulk_.counters.at(table).last = taken; }
+void BulkBatch::noteAdd(const std::string& table, const CounterRow& taken) { counters_.at(table).last = taken; }
 
-void Database::notePendingAdd(Table& table, std::int64_t id, std::int64_t version) {
-    const bool full = bulk_.adds.size() + 1 >= bulk_.limits.recordsPerCommit ||
-                      std::chrono::steady_clock::now() - bulk_.batchStarted >= bulk_.limits.maxBatchTime;
+void BulkBatch::notePending(Table& table, std::int64_t id, std::int64_t version) {
+    const bool full = adds_.size() + 1 >= limits_.recordsPerCommit ||
+                      std::chrono::steady_clock::now() - batchStarted_ >= limits_.maxBatchTime;
     if (full) {
         // This add commits with the batch; should that fail, its caller
         // learns it from the error, not from its table.
-        commitBulkBatch(1);
+        commit(1);
         return;
     }
-    bulk_.adds.push_back({&table, id, version});
+    adds_.push_back({&table, id, version});
 }
 
-void Database::commitBulkBatch(std::size_t alsoLost) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!bulk_.batch) return;
-    std::unique_ptr<fb::Transaction> batch = std::move(bulk_.batch);
-    std::vector<PendingAdd> adds = std::move(bulk_.adds);
-    bulk_.adds.clear();
-    const std::map<std::string, BulkState::Counter> counters = std::move(bulk_.counters);
-    bulk_.counters.clear();
+void BulkBatch::commit(std::size_t alsoLost) {
+    if (!batch_) return;
+    std::unique_ptr<fb::Transaction> batch = std::move(batch_);
+    std::vector<PendingAdd> adds = std::move(adds_);
+    adds_.clear();
+    const std::map<std::string, Counter> counters = std::move(counters_);
+    counters_.clear();
     try {
         for (const auto& [table, counter] : counters)
             if (counter.last != counter.stored)
-                prepared(*batch, "UPDATE vexa_tables SET id = ?, lastversion = ? WHERE name = ?")
+                database_.prepared(*batch, "UPDATE vexa_tables SET id = ?, lastversion = ? WHERE name = ?")
                     .execute(*batch, {counter.last.id, counter.last.version, Bytes{table}});
         batch->commit();
         return;
