@@ -1,4 +1,5 @@
-// Listener registration with handles: a Subscription removes exactly its
+// Listener lists and their handles: registration order, changes to the list
+// while it fires, listeners that throw; a Subscription removes exactly its
 // listener, once, whenever it goes; it may outlive its list and be moved.
 #include <gtest/gtest.h>
 
@@ -63,23 +64,40 @@ TEST(Subscriptions, AHandleMayOutliveItsList) {
     EXPECT_FALSE(handle);
 }
 
-TEST(Subscriptions, AListenerRemovedDuringAFiringIsNotCalledInIt) {
-    ListenerList<> list;
-    Subscription second;
-    int secondCalls = 0;
-    Subscription first = list.add([&] { second.reset(); });
-    second = list.add([&] { ++secondCalls; });
-    list.fire();
-    EXPECT_EQ(secondCalls, 0);
+TEST(Subscriptions, ListenersMayChangeTheListWhileItFires) {
+    ListenerList<int> list;
+    std::vector<std::string> calls;
+    Subscription self, later, added;
+    Subscription first = list.add([&](int n) { calls.push_back("first " + std::to_string(n)); });
+    self = list.add([&](int) {
+        calls.push_back("self");
+        self.reset();  // once only
+        later.reset();
+        added = list.add([&](int) { calls.push_back("added"); });
+    });
+    later = list.add([&](int) { calls.push_back("later"); });
+
+    list.fire(1);
+    // The removed one is not called; the one added joins the next firing.
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "self"}));
+    calls.clear();
+    list.fire(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "added"}));
 }
 
-TEST(Subscriptions, AThrowingListenerDoesNotStopTheOthers) {
+TEST(Subscriptions, AThrowingListenerDoesNotStopTheOthersAndTheFirstErrorIsThrown) {
     ListenerList<> list;
-    int after = 0;
-    Subscription failing = list.add([] { throw std::runtime_error("view failed"); });
-    Subscription other = list.add([&] { ++after; });
-    EXPECT_THROW(list.fire(), std::runtime_error);
-    EXPECT_EQ(after, 1);
+    int called = 0;
+    Subscription first = list.add([] { throw std::runtime_error("first"); });
+    Subscription second = list.add([] { throw std::logic_error("second"); });
+    Subscription other = list.add([&] { ++called; });
+    try {
+        list.fire();
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+    EXPECT_EQ(called, 1);
 }
 
 TEST(Subscriptions, AddingAndRemovingOnOtherThreadsWhileFiring) {

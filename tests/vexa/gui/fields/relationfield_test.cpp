@@ -56,7 +56,7 @@ TEST_F(RelationFieldTest, FollowsChangesMadeOnThisWorkstation) {
     RelationField* field = relation(here);
     field->setValue(nl);
     int refreshed = 0;
-    field->addRefreshListener([&](RelationField&) { ++refreshed; });
+    vexa::Subscription listening = field->addRefreshListener([&](RelationField&) { ++refreshed; });
 
     auto record = here.table("Land").getObjectById(nl);
     record->set("landnaam", Value("Holland"));
@@ -78,7 +78,7 @@ TEST_F(RelationFieldTest, ARecordDeletedOnAnotherWorkstationShowsCardDoesNotExis
     field->setValue(nl);
     ASSERT_EQ(field->getDisplayText(), "Nederland, NL");
     int refreshed = 0;
-    field->addRefreshListener([&](RelationField&) { ++refreshed; });
+    vexa::Subscription listening = field->addRefreshListener([&](RelationField&) { ++refreshed; });
 
     here.table("Land").removeObjectById(nl);
     // What the other main window does with the table names it hears.
