@@ -455,7 +455,7 @@ void SchemaSync::_updateTable(const TableDescription& table, const std::vector<S
     std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
     const std::string& name = table.name;
     const std::string temp = "temp_" + name;
-    // Statements database_.prepared on the table would keep it in use.
+    // Statements prepared on the table would keep it in use.
     database_.dropPreparedStatements();
 
     // One alteration of a table at a time: this transaction holds the
