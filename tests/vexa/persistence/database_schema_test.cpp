@@ -10,6 +10,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/core/paths.h"
 #include "vexa/persistence/schemasync.h"
+#include "vexa/persistence/sessions.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ TEST_F(SchemaSynchronisation, FreshDatabaseGetsDomainsSystemTablesSessionTrigger
                                      "VEXA_LOGGEDIN", "VEXA_UPDATEINFO", "VEXA_PRIVILEGES_RULE",
                                      "VEXA_PRIVILEGES_USER", "VEXA_PRIVILEGES_GROUP",
                                      "VEXA_PRIVILEGES_GROUP_HAS_USER", "VEXA_PRIVILEGES_USER_HAS_RULE",
-                                     "VEXA_PRIVILEGES_GROUP_HAS_RULE"}));
+                                     "VEXA_PRIVILEGES_GROUP_HAS_RULE", "VEXA_ALTERATIONS"}));
+    EXPECT_EQ(columnsOf("VEXA_TABLES"), (std::vector<std::string>{"NAME", "ID", "LASTVERSION"}));
+    EXPECT_EQ(names("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+              (std::set<std::string>{"VEXA_LOGGEDIN_ID"}));
     EXPECT_EQ(columnsOf("VEXA_DATABASEINFO"),
               (std::vector<std::string>{"VERSION", "FIRSTSTARTUP", "LASTLOGIN", "CR_DIRECTORY", "CR_MD5KEY"}));
     EXPECT_EQ(names("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
@@ -57,6 +61,23 @@ TEST_F(SchemaSynchronisation, FreshDatabaseGetsDomainsSystemTablesSessionTrigger
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM vexa_updateinfo"), Value(1));
     EXPECT_EQ(db.getDatabaseInfo("version"), std::optional<std::string>(""));
     EXPECT_EQ(db.getUpdateInfo({"installerfile", "installerversion"}), (ValueList{Bytes{}, ""}));
+}
+
+// A database made before the version counter and the session sequence
+// existed gets them, and its versions go on above the highest it holds.
+TEST_F(SchemaSynchronisation, AnOlderDatabaseGetsTheVersionCounterAndTheSessionSequence) {
+    const std::string item = schemaXml("<table name=\"Item\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>");
+    Database& first = openInitialized(item);
+    first.addRecord("Item", {{"naam", Bytes{"a"}}});
+    closeAll();
+    execute("DROP SEQUENCE vexa_loggedin_id");
+    execute("ALTER TABLE vexa_tables DROP lastversion");
+    execute("UPDATE Item SET version = 41");
+
+    Database& db = openInitialized(item);
+    EXPECT_EQ(columnsOf("VEXA_TABLES"), (std::vector<std::string>{"NAME", "ID", "LASTVERSION"}));
+    EXPECT_EQ(db.addRecord("Item", {{"naam", Bytes{"b"}}}), (AddAnswer{2, 42}));
+    EXPECT_EQ(db.sessions().loginUser("Gast", "", "PC1", "t", {"Item", "naam", "naam"}), std::optional<std::int64_t>(1));
 }
 
 TEST_F(SchemaSynchronisation, InitializeCreatesDescribedTablesWithMetaColumnsAndZeroCounters) {
