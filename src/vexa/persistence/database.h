@@ -147,6 +147,8 @@ public:
     std::string lockHolderText() const;
 
     // ---- concerns ------------------------------------------------------------
+    // The classes of the other concerns (see above), made with the Database
+    // and living as long as it; include their headers to use them.
 
     SchemaSync& schema() { return *schema_; }
     Sessions& sessions() { return *sessions_; }
@@ -159,6 +161,7 @@ public:
     void initialize();
 
     // ---- the registry -----------------------------------------------------
+    // Filled by the schema synchronisation (initialize); empty before.
 
     // The registered table; throws InvalidTableError for any other name.
     Table& getTableByName(const std::string& name) const;
