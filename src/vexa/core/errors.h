@@ -38,8 +38,6 @@ VEXA_DECLARE_ERROR(WrongTableError, VexaError);
 VEXA_DECLARE_ERROR(DescriptionError, VexaError);
 // A file or setting that cannot be read.
 VEXA_DECLARE_ERROR(IOError, VexaError);
-// The change listener cannot wait for other workstations' changes.
-VEXA_DECLARE_ERROR(ChangeListenerError, VexaError);
 
 #undef VEXA_DECLARE_ERROR
 

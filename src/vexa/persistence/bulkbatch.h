@@ -32,6 +32,14 @@ namespace vexa::persistence {
 class Database;
 class Table;
 
+// A table's counter row in vexa_tables: the last id and the last version
+// handed out.
+struct CounterRow {
+    std::int64_t id = 0;
+    std::int64_t version = 0;
+    bool operator==(const CounterRow&) const = default;
+};
+
 class BulkBatch {
 public:
     using Work = std::function<void(fb::Transaction&)>;

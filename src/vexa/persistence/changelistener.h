@@ -34,9 +34,16 @@
 #include <string>
 #include <vector>
 
+#include "vexa/core/errors.h"
 #include "vexa/core/listenerlist.h"
 
 namespace vexa::persistence {
+
+// The change listener cannot wait for other workstations' changes.
+class ChangeListenerError : public VexaError {
+public:
+    explicit ChangeListenerError(const std::string& message = {}) : VexaError(message) {}
+};
 
 class Database;
 class UpdateListener;

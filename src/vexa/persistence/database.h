@@ -71,6 +71,7 @@ class Transaction;
 namespace vexa::persistence {
 
 class BulkBatch;
+struct CounterRow;
 class SchemaSync;
 class Sessions;
 class PrivilegeStore;

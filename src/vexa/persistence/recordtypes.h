@@ -1,7 +1,6 @@
 // Small types that the record store, tables and record objects share.
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <string>
 
@@ -19,14 +18,6 @@ struct LockAnswer {
     bool acquired = false;
     std::string holder;
     bool operator==(const LockAnswer&) const = default;
-};
-
-// A table's counter row in vexa_tables: the last id and the last version
-// handed out.
-struct CounterRow {
-    std::int64_t id = 0;
-    std::int64_t version = 0;
-    bool operator==(const CounterRow&) const = default;
 };
 
 }  // namespace vexa::persistence
