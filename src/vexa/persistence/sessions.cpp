@@ -72,7 +72,7 @@ std::optional<std::int64_t> Sessions::loginUser(const std::string& loginName, co
         // Rows older than the sequence: skip above them (once).
         const Value highest = database_.prepared(tr, "SELECT MAX(id) FROM vexa_loggedin").executeScalar(tr);
         if (highest.isInt() && highest.asInt() >= sessionId)
-            sessionId = database_.prepared(tr, "SELECT GEN_ID(vexa_loggedin_id, ?) FROM RDB$DATABASE")
+            sessionId = database_.prepared(tr, "SELECT GEN_ID(vexa_loggedin_id, CAST(? AS BIGINT)) FROM RDB$DATABASE")
                             .executeScalar(tr, {highest.asInt() - sessionId + 1})
                             .asInt();
         database_.prepared(tr, "INSERT INTO vexa_loggedin (id, inlognaam, computernaam, datetime) VALUES (?, ?, ?, ?)")
