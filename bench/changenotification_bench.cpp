@@ -49,6 +49,7 @@
 #include "vexa/persistence/firebird/resultset.h"
 #include "vexa/persistence/firebird/statement.h"
 #include "vexa/persistence/firebird/transaction.h"
+#include "vexa/persistence/changelistener.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ public:
 
     explicit OtherWorkstation(ProgramDatabase& db) : database_(db.openWorkstation("PC-B")) {
         model_ = std::make_unique<ProgramModel>(database_->getTableByName("Persoon"));
-        model_->defaultCollection().addDBChangedListener([this] { defaultUpdated_ = Clock::now(); });
-        listener_ = database_->addUpdateListener([this](const std::string& table) {
+        dbChanged_ = model_->defaultCollection().addDBChangedListener([this] { defaultUpdated_ = Clock::now(); });
+        listener_ = database_->changes().addUpdateListener([this](const std::string& table) {
             if (table != "Persoon") return;
             std::lock_guard<std::mutex> lock(mutex_);
             ++posted_;
@@ -112,7 +113,7 @@ public:
         thread_ = std::thread([this] { run(); });
     }
     ~OtherWorkstation() {
-        database_->removeUpdateListener(listener_);
+        listener_.reset();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
@@ -146,7 +147,8 @@ private:
 
     std::unique_ptr<Database> database_;
     std::unique_ptr<ProgramModel> model_;
-    Database::ListenerId listener_ = 0;
+    vexa::Subscription listener_;
+    vexa::Subscription dbChanged_;
     Clock::time_point defaultUpdated_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -165,7 +167,7 @@ public:
         : connection_(fb::Attachment::connect(location.connectionString(), Database::account, location.password)),
           changes_(prepare(connection_, "SELECT id, version FROM Persoon WHERE version > ? ORDER BY version, id")),
           exists_(prepare(connection_, "SELECT id FROM Persoon WHERE deleted = ? AND id = ?")),
-          events_(location.connectionString(), Database::account, location.password, Database::changeEventNames()) {
+          events_(location.connectionString(), Database::account, location.password, ChangeListener::changeEventNames()) {
         fb::Transaction tr(connection_, fb::Access::ReadOnly);
         lastVersion_ = tr.executeScalar("SELECT COALESCE(MAX(version), 0) FROM Persoon").asInt();
         tr.commit();

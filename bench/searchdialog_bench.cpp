@@ -81,7 +81,7 @@ void BM_FindDialogResult(benchmark::State& state) {
     wxTheApp->Yield(true);
     auto* field = dynamic_cast<gui::TextBasedField*>(&dialog->getValueField(0));
     bool refreshed = false;
-    const auto listener = dialog->getCollection().addRefreshListener([&] { refreshed = true; });
+    vexa::Subscription listener = dialog->getCollection().addRefreshListener([&] { refreshed = true; });
 
     double totalMs = 0;
     std::int64_t found = 0;
@@ -98,7 +98,7 @@ void BM_FindDialogResult(benchmark::State& state) {
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         found = dialog->getCollection().getSize();
     }
-    dialog->getCollection().removeRefreshListener(listener);
+    listener.reset();
     dialog->Destroy();
     wxTheApp->Yield(true);
 

@@ -39,6 +39,8 @@
 #include "vexa/persistence/firebird/statement.h"
 #include "vexa/persistence/firebird/transaction.h"
 #include "vexa/persistence/schemadescription.h"
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/schemasync.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ std::pair<fb::Attachment, std::unique_ptr<fb::Events>> directStart(const BenchDa
     for (const auto& column : expected.columns)
         if (!columns.contains(column)) throw DescriptionError("the direct check misses " + column.first + "." + column.second);
     auto events = std::make_unique<fb::Events>(location.connectionString(), Database::account, location.password,
-                                               Database::changeEventNames());
+                                               ChangeListener::changeEventNames());
     return {std::move(connection), std::move(events)};
 }
 
@@ -117,12 +119,12 @@ void BM_PersistenceStartupVsDirect(benchmark::State& state) {
         programSeconds += seconds([&] {
             started = std::make_unique<Database>(db.databaseElement(), location.host, location.path, location.password);
             started->setWorkstation("bench", "PC-C");
-            started->_ensureDomainsExist();
-            started->_ensureSystemTablesExist();
+            started->schema()._ensureDomainsExist();
+            started->schema()._ensureSystemTablesExist();
             benchmark::DoNotOptimize(started->getDatabaseInfo("version"));
             started->initialize();
         });
-        if (!started->isChangeListenerRunning()) {
+        if (!started->changes().isRunning()) {
             state.SkipWithError("the program's change listener did not start");
             break;
         }

@@ -34,35 +34,19 @@ inline const std::string kCollectionSchema = schemaXml(
     "</table>");
 
 // Every listener of a collection, written down by name as it fires, for the
-// recorder's lifetime (the collection must outlive it).
+// recorder's lifetime.
 class Recorder {
 public:
-    explicit Recorder(vexa::model::Collection& c) : c_(c) {
+    explicit Recorder(vexa::model::Collection& c) {
         using vexa::model::Collection;
-        ids_ = {c.addNewListener(note("new")),
-                c.addEditListener(note("edit")),
-                c.addAbortListener(note("abort")),
-                c.addStoreListener(note("store")),
-                c.addDeleteListener(note("delete")),
-                c.addNavigateListener(note("navigate")),
-                c.addRefreshListener(note("refresh")),
-                c.addSelectionChangedListener([this](Collection&) { events.push_back("selection"); }),
-                c.addSortingChangedListener([this](Collection&) { events.push_back("sorting"); }),
-                c.addDBChangedListener(note("dbchanged")),
-                c.addCurrentIdChangedChangedListener([this](Collection&) { events.push_back("currentid"); })};
-    }
-    ~Recorder() {
-        c_.removeNewListener(ids_[0]);
-        c_.removeEditListener(ids_[1]);
-        c_.removeAbortListener(ids_[2]);
-        c_.removeStoreListener(ids_[3]);
-        c_.removeDeleteListener(ids_[4]);
-        c_.removeNavigateListener(ids_[5]);
-        c_.removeRefreshListener(ids_[6]);
-        c_.removeSelectionChangedListener(ids_[7]);
-        c_.removeSortingChangedListener(ids_[8]);
-        c_.removeDBChangedListener(ids_[9]);
-        c_.removeCurrentIdChangedChangedListener(ids_[10]);
+        listeners_ = vexa::subscriptions(
+            c.addNewListener(note("new")), c.addEditListener(note("edit")), c.addAbortListener(note("abort")),
+            c.addStoreListener(note("store")), c.addDeleteListener(note("delete")),
+            c.addNavigateListener(note("navigate")), c.addRefreshListener(note("refresh")),
+            c.addSelectionChangedListener([this](Collection&) { events.push_back("selection"); }),
+            c.addSortingChangedListener([this](Collection&) { events.push_back("sorting"); }),
+            c.addDBChangedListener(note("dbchanged")),
+            c.addCurrentIdChangedListener([this](Collection&) { events.push_back("currentid"); }));
     }
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -76,8 +60,7 @@ private:
     std::function<void()> note(const char* event) {
         return [this, event] { events.push_back(event); };
     }
-    vexa::model::Collection& c_;
-    std::vector<vexa::model::ListenerId> ids_;
+    std::vector<vexa::Subscription> listeners_;
 };
 
 // One workstation: a Database on the shared test database, with a model on

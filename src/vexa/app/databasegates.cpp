@@ -17,6 +17,7 @@
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/connectionfailure.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/schemasync.h"
 
 namespace vexa::app {
 
@@ -70,7 +71,7 @@ GateResult connectToDatabase(StartupState& state, const DatabaseGateHooks& hooks
 }
 
 GateResult ensureSystemTables(StartupState& state) {
-    state.database->ensureSystemTables();
+    state.database->schema().ensureSystemTables();
     return GateResult::GoOn;
 }
 

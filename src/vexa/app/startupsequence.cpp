@@ -14,6 +14,8 @@
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/database.h"
 #include "vexa/users/usermanagement.h"
 
 namespace vexa::app {
@@ -23,7 +25,7 @@ StartupState::StartupState() = default;
 StartupState::~StartupState() {
     // The kick check of the user management runs on the change listener's
     // thread: the listener stops before the user management goes.
-    if (database) database->stopChangeListener();
+    if (database) database->changes().stop();
     usermanagement.reset();
     removeBusyNotice();
     if (startupFrame) startupFrame->Destroy();
@@ -39,6 +41,21 @@ void StartupState::showBusyNotice() {
 }
 
 void StartupState::removeBusyNotice() { busyNotice.reset(); }
+
+namespace {
+
+// A start that stops after the login ends the session it made: its row
+// would otherwise stay behind as a workstation that is not there.
+void endSessionOfStoppedStart(StartupState& state) {
+    if (!state.usermanagement) return;
+    try {
+        state.usermanagement->logout();
+    } catch (const std::exception& e) {
+        debug("The session of the stopped start could not be ended", e.what());
+    }
+}
+
+}  // namespace
 
 void StartupSequence::add(Gate gate) {
     auto same = std::find_if(gates_.begin(), gates_.end(), [&](const Gate& g) { return g.number == gate.number; });
@@ -59,12 +76,14 @@ bool StartupSequence::run(StartupState& state) const {
         try {
             if (gate.run(state) == GateResult::Stop) {
                 debug("Start-up stopped at: " + gate.name);
+                endSessionOfStoppedStart(state);
                 return false;
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Start-up failed at %s: %s\n", gate.name.c_str(), e.what());
             std::fflush(stderr);
             debug("Start-up failed at: " + gate.name, e.what());
+            endSessionOfStoppedStart(state);
             return false;
         }
     }

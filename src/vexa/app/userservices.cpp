@@ -18,7 +18,6 @@ void addUserManagementServices(gui::FrameServices& services, users::UserManageme
     services.userName = userManagement.getUsername();
     services.employeeId = [um] { return um->getUserId(); };
     services.addKickListener = [um](std::function<void()> listener) { return um->addKickListener(std::move(listener)); };
-    services.removeKickListener = [um](std::uint64_t id) { um->removeKickListener(id); };
     services.logout = [um] {
         // A kicked session has no row left to delete.
         if (um->getSessionId()) um->logout();

@@ -878,6 +878,13 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Organisation sequence number", "Organisatievolgnummer"},
         {"Project sequence number", "Projectvolgnummer"},
         {"Templates using this sequence number", "Sjablonen met dit volgnummer"},
+        // Data safety: locks and the change listener
+        {"record %i of table %s cannot be locked: its lock value %s is invalid",
+         "record %i van tabel %s kan niet worden vergrendeld: de vergrendelwaarde %s is ongeldig"},
+        {"record %i of table %s cannot be locked: it keeps changing",
+         "record %i van tabel %s kan niet worden vergrendeld: het blijft veranderen"},
+        {"The changes of other workstations cannot be followed: %s",
+         "De wijzigingen van andere werkplekken kunnen niet worden gevolgd: %s"},
     };
     return pairs;
 }

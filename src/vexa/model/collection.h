@@ -15,7 +15,8 @@
 // followed it (or the new last one). Changes that arrive in an edit state
 // move the current record's position but never change the state.
 //
-// Views follow a collection through its listener lists (listenerlist.h).
+// Views follow a collection through its listener lists (core/listenerlist.h):
+// each registration answers a Subscription that removes that listener.
 // Collections are used only on the GUI thread.
 #pragma once
 
@@ -35,7 +36,7 @@
 #include "vexa/persistence/dbtypes.h"
 #include "vexa/persistence/recordtypes.h"
 #include "vexa/model/collectionstate.h"
-#include "vexa/model/listenerlist.h"
+#include "vexa/core/listenerlist.h"
 
 namespace vexa::persistence {
 class Table;
@@ -53,8 +54,8 @@ public:
 
 class Collection {
 public:
-    using Listener = ListenerList<>::Function;
-    using CollectionListener = ListenerList<Collection&>::Function;
+    using Listener = vexa::ListenerList<>::Function;
+    using CollectionListener = vexa::ListenerList<Collection&>::Function;
 
     // Queries the id list at once and takes StateEmpty or StateView, with the
     // first record current when there is one. An empty `sortColumn` stands
@@ -214,39 +215,28 @@ public:
     std::vector<std::string> getAllColumnNames() const;
 
     // ---- listeners ------------------------------------------------------------
-    // Each add answers an id for the matching remove (false for an unknown id).
+    // Each add answers the Subscription that removes that listener.
 
-    ListenerId addNewListener(Listener f) { return newListeners_.add(std::move(f)); }
-    bool removeNewListener(ListenerId id) { return newListeners_.remove(id); }
-    ListenerId addEditListener(Listener f) { return editListeners_.add(std::move(f)); }
-    bool removeEditListener(ListenerId id) { return editListeners_.remove(id); }
-    ListenerId addAbortListener(Listener f) { return abortListeners_.add(std::move(f)); }
-    bool removeAbortListener(ListenerId id) { return abortListeners_.remove(id); }
+    Subscription addNewListener(Listener f) { return newListeners_.add(std::move(f)); }
+    Subscription addEditListener(Listener f) { return editListeners_.add(std::move(f)); }
+    Subscription addAbortListener(Listener f) { return abortListeners_.add(std::move(f)); }
     // After the state change of a store.
-    ListenerId addStoreListener(Listener f) { return storeListeners_.add(std::move(f)); }
-    bool removeStoreListener(ListenerId id) { return storeListeners_.remove(id); }
-    ListenerId addDeleteListener(Listener f) { return deleteListeners_.add(std::move(f)); }
-    bool removeDeleteListener(ListenerId id) { return deleteListeners_.remove(id); }
+    Subscription addStoreListener(Listener f) { return storeListeners_.add(std::move(f)); }
+    Subscription addDeleteListener(Listener f) { return deleteListeners_.add(std::move(f)); }
     // Every setCurrentNumber.
-    ListenerId addNavigateListener(Listener f) { return navigateListeners_.add(std::move(f)); }
-    bool removeNavigateListener(ListenerId id) { return navigateListeners_.remove(id); }
+    Subscription addNavigateListener(Listener f) { return navigateListeners_.add(std::move(f)); }
     // Any change of the id list, the sort or the selection.
-    ListenerId addRefreshListener(Listener f) { return refreshListeners_.add(std::move(f)); }
-    bool removeRefreshListener(ListenerId id) { return refreshListeners_.remove(id); }
-    ListenerId addSelectionChangedListener(CollectionListener f) {
+    Subscription addRefreshListener(Listener f) { return refreshListeners_.add(std::move(f)); }
+    Subscription addSelectionChangedListener(CollectionListener f) {
         return selectionChangedListeners_.add(std::move(f));
     }
-    bool removeSelectionChangedListener(ListenerId id) { return selectionChangedListeners_.remove(id); }
-    ListenerId addSortingChangedListener(CollectionListener f) { return sortingChangedListeners_.add(std::move(f)); }
-    bool removeSortingChangedListener(ListenerId id) { return sortingChangedListeners_.remove(id); }
+    Subscription addSortingChangedListener(CollectionListener f) { return sortingChangedListeners_.add(std::move(f)); }
     // The end of taking in other workstations' changes.
-    ListenerId addDBChangedListener(Listener f) { return dbChangedListeners_.add(std::move(f)); }
-    bool removeDBChangedListener(ListenerId id) { return dbChangedListeners_.remove(id); }
+    Subscription addDBChangedListener(Listener f) { return dbChangedListeners_.add(std::move(f)); }
     // Every setCurrentNumber, after the navigate listeners.
-    ListenerId addCurrentIdChangedChangedListener(CollectionListener f) {
+    Subscription addCurrentIdChangedListener(CollectionListener f) {
         return currentIdChangedListeners_.add(std::move(f));
     }
-    bool removeCurrentIdChangedChangedListener(ListenerId id) { return currentIdChangedListeners_.remove(id); }
 
 private:
     friend class CollectionState;
@@ -305,17 +295,17 @@ private:
     bool batching_ = false;
     bool refreshPending_ = false;
 
-    ListenerList<> newListeners_;
-    ListenerList<> editListeners_;
-    ListenerList<> abortListeners_;
-    ListenerList<> storeListeners_;
-    ListenerList<> deleteListeners_;
-    ListenerList<> navigateListeners_;
-    ListenerList<> refreshListeners_;
-    ListenerList<Collection&> selectionChangedListeners_;
-    ListenerList<Collection&> sortingChangedListeners_;
-    ListenerList<> dbChangedListeners_;
-    ListenerList<Collection&> currentIdChangedListeners_;
+    vexa::ListenerList<> newListeners_;
+    vexa::ListenerList<> editListeners_;
+    vexa::ListenerList<> abortListeners_;
+    vexa::ListenerList<> storeListeners_;
+    vexa::ListenerList<> deleteListeners_;
+    vexa::ListenerList<> navigateListeners_;
+    vexa::ListenerList<> refreshListeners_;
+    vexa::ListenerList<Collection&> selectionChangedListeners_;
+    vexa::ListenerList<Collection&> sortingChangedListeners_;
+    vexa::ListenerList<> dbChangedListeners_;
+    vexa::ListenerList<Collection&> currentIdChangedListeners_;
 };
 
 }  // namespace vexa::model

@@ -165,9 +165,11 @@ std::shared_ptr<Collection> Model::openSavedCollection(const std::string& name) 
                 if (s && c.getModel().isOpenCollectionOf(*s, c)) ((*s).*hook)(c);
             };
         };
-        open->addSelectionChangedListener(follow(&InactiveCollection::onSelectionChanged));
-        open->addSortingChangedListener(follow(&InactiveCollection::onSortingChanged));
-        open->addCurrentIdChangedChangedListener(follow(&InactiveCollection::onCurrentIdChanged));
+        std::vector<Subscription>& followers = savedCollectionFollowers_[name];
+        followers.clear();
+        followers.push_back(open->addSelectionChangedListener(follow(&InactiveCollection::onSelectionChanged)));
+        followers.push_back(open->addSortingChangedListener(follow(&InactiveCollection::onSortingChanged)));
+        followers.push_back(open->addCurrentIdChangedListener(follow(&InactiveCollection::onCurrentIdChanged)));
         addCollection(name, open);
     }
     closeSavedCollections(name);

@@ -28,6 +28,7 @@
 
 #include <pugixml.hpp>
 
+#include "vexa/core/listenerlist.h"
 #include "vexa/model/inactivecollection.h"
 #include "vexa/model/searchmethod.h"
 #include "vexa/persistence/table.h"
@@ -210,6 +211,9 @@ private:
     std::vector<std::string> systemNames_;
     std::vector<std::string> inactiveNames_;  // in order of addition
     std::map<std::string, std::shared_ptr<InactiveCollection>> inactive_;
+    // The hooks by which each opened saved collection follows its open
+    // collection, by name; replaced when the name is opened again.
+    std::map<std::string, std::vector<Subscription>> savedCollectionFollowers_;
     std::vector<SearchMethod> findMethods_;
     std::vector<SearchMethod> collectionMethods_;
 };

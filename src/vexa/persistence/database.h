@@ -1,14 +1,18 @@
 // The one object that holds the connection to the database and carries all
-// SQL of the program.
+// SQL of the program: the connection and its transactions, the record store
+// and the id queries, the small system records, and the registry of the
+// described tables. The other concerns are classes of their own, each with
+// its header, owned by the Database and reached through it:
+//   database.schema()      schema synchronisation (schemasync.h)
+//   database.sessions()    sessions and users (sessions.h)
+//   database.privileges()  the privilege tables (privileges.h)
+//   database.changes()     the change listener (changelistener.h)
+//   BulkWrite(database)    bulk writes (bulkwrite.h)
+// Include the header of the concern you use; database.h declares them only.
 //
-// The database layout is the program's own: every start brings it into line
-// with the schema description (the tables and columns it describes, each
-// with the meta columns id, version, deleted, mutex and lockedby, an index on
-// the version and on each relation column, and a trigger that posts the
-// table's change events), next to the system tables the framework keeps.
-// The record store on top of it adds, reads, changes and softly removes
-// records by table name and id, hands out ids and record locks atomically
-// across workstations, and keeps three small system records: database
+// The record store adds, reads, changes and softly removes records by table
+// name and id, hands out ids, versions and record locks atomically across
+// workstations, and keeps three small system records: database
 // information, update information and user-added enumeration choices.
 //
 // Connection: one attachment for the run, as the account "tvo". A server
@@ -17,10 +21,13 @@
 // are read committed with record versions and wait on locks; every operation
 // runs in its own short transaction and every write commits before it
 // returns, except the adds of a bulk write (bulkwrite.h), which commit in
-// batches. Every change of a table's records (add, change, removal) holds
-// the table's id counter row until it commits, so that a table's versions
-// follow the order of commits. Statements that operations repeat are
-// prepared once per connection and kept.
+// batches. Every change of a table's records (add, change, removal) takes
+// its version from the table's counter row (vexa_tables: the last id and
+// the last version handed out) and holds the row until it commits, so that
+// a table's versions follow the order of commits and only ever grow, also
+// when compressing removed the records that carried the highest ones.
+// Statements that operations repeat are prepared once per connection and
+// kept.
 //
 // Values: operations take and give stored values (column types convert
 // program values, see dbtypes.h); texts of the database's text domains come
@@ -30,9 +37,9 @@
 // made on it, so another thread may use it too (the change listener reads
 // the session table). Two Database objects are two workstations.
 //
-// The implementation is split by concern: database_connection.cpp,
-// database_schema.cpp, database_records.cpp, database_info.cpp,
-// database_listener.cpp, database_sessions.cpp and database_privileges.cpp.
+// The implementation: database_connection.cpp, database_records.cpp,
+// database_queries.cpp, database_info.cpp, and the concerns' own files
+// (bulk writes: bulkbatch.h/.cpp).
 #pragma once
 
 #include <chrono>
@@ -63,7 +70,12 @@ class Transaction;
 
 namespace vexa::persistence {
 
-class UpdateListener;
+class BulkBatch;
+struct CounterRow;
+class SchemaSync;
+class Sessions;
+class PrivilegeStore;
+class ChangeListener;
 
 // ValuesMap (column name -> stored value) and LockAnswer come with
 // table.h (recordtypes.h).
@@ -86,12 +98,6 @@ struct AddAnswer {
     std::int64_t id = 0;
     std::int64_t version = 0;
     bool operator==(const AddAnswer&) const = default;
-};
-
-// A column as the last synchronisation recorded it in vexa_columns.
-struct StoredColumn {
-    std::string name;
-    std::string sqlType;
 };
 
 class Database {
@@ -141,53 +147,22 @@ public:
     // DD/MM/YYYY", shortened so that it fits the 60 bytes of its column.
     std::string lockHolderText() const;
 
-    // ---- schema -----------------------------------------------------------
+    // ---- concerns ------------------------------------------------------------
+    // The classes of the other concerns (see above), made with the Database
+    // and living as long as it; include their headers to use them.
 
-    // The domains and the system tables, made again when another workstation
-    // made some of them at the same moment (see initialize).
-    void ensureSystemTables();
-    // Creates the domains STRING, TEXT and MEMO that are missing.
-    void _ensureDomainsExist();
-    // Creates the system tables that are missing (with the session trigger)
-    // and the single rows of vexa_databaseinfo and vexa_updateinfo.
-    void _ensureSystemTablesExist();
-    // Stores the program version as database-info "version", synchronises
-    // every described table, registers the tables with their relations,
-    // referees, last versions and change codes, ensures the indexes,
-    // re-creates the triggers and starts the change listener. Throws
-    // DescriptionError for a faulty description (before anything changes)
-    // and InvalidTableError "types changed: %s" for a changed column type.
-    // Workstations that start at the same moment change the same objects:
-    // a change of structure refused for that is tried again, after a short
-    // pause, until the one that was first has finished.
+    SchemaSync& schema() { return *schema_; }
+    Sessions& sessions() { return *sessions_; }
+    PrivilegeStore& privileges() { return *privileges_; }
+    ChangeListener& changes() { return *changes_; }
+
+    // Synchronises the schema (schema().synchronise(), see schemasync.h)
+    // and then starts the change listener (changes().start()): the start of
+    // a workstation's work on the database. Throws what those throw.
     void initialize();
-    // Creates the table when missing, alters it when its stored columns
-    // differ from the described ones, and answers its new Table (not yet
-    // registered).
-    std::unique_ptr<Table> _ensureTableExists(const TableDescription& table);
-    // Rebuilds a table through its copy "temp_<name>" so that it has the
-    // described columns: values of the columns it keeps are carried, new
-    // columns get their type's default, dropped columns' values are gone
-    // from the table (the copy keeps them until the next alteration).
-    void _updateTable(const TableDescription& table, const std::vector<StoredColumn>& stored);
-    // Creates the index on `columns` of `table` unless an index of its
-    // generated name exists.
-    void _ensureIndexExists(const std::string& table, const std::vector<std::string>& columns,
-                            bool ascending = true, bool unique = false);
-    // The index name: 5 characters of the table, 11 of the first column, the
-    // number of columns, and 9 hexadecimal digits of an MD5 digest.
-    static std::string _generateIndexName(const std::string& table, const std::vector<std::string>& columns);
-    // The change-event code of the table numbered `number` (1 to 255): eight
-    // binary digits, most significant first.
-    static std::string tableCode(std::size_t number);
-    // The statement that creates the change trigger of `table` with `code`.
-    static std::string triggerStatement(const std::string& table, const std::string& code);
-    bool tableExists(const std::string& name);
-    bool indexExists(const std::string& name);
-    // The columns vexa_columns records for `table`, in recorded order.
-    std::vector<StoredColumn> getStoredColumns(const std::string& table);
 
     // ---- the registry -----------------------------------------------------
+    // Filled by the schema synchronisation (initialize); empty before.
 
     // The registered table; throws InvalidTableError for any other name.
     Table& getTableByName(const std::string& name) const;
@@ -229,7 +204,8 @@ public:
     // Takes the record's lock for this workstation. A free lock goes to
     // exactly one of several workstations that try at once; a held one is
     // refused (acquired false, the holder text) unless `force`, which takes
-    // it over. GetError when the record does not exist.
+    // it over. GetError when the record does not exist; UpdateError when its
+    // lock value is neither free nor held (no workstation writes such).
     LockAnswer lockRecord(const std::string& table, std::int64_t id, bool force = false);
     // Releases the lock when this workstation holds it; another's lock stays.
     // Always answers true.
@@ -309,129 +285,20 @@ public:
     // The values added for `fieldKey`, in ascending (byte) order.
     std::vector<std::string> getEnumChoices(const std::string& fieldKey);
 
-    // ---- sessions and users (database_sessions.cpp) -------------------------
-    // Plain storage: who may kick whom is the user management's to decide.
-    // Names of the user table are checked (ValueError) before any statement.
+    // ---- maintenance ---------------------------------------------------------
 
-    // Logs `loginName` in and answers the new session id, or none when the
-    // name has no live user record or the password does not match (nothing
-    // is written then). "Gast" with an empty password needs no record.
-    // Passwords match as passwordhash.h says; a matching plain stored value
-    // is replaced by its hash after the session row is committed. Session
-    // ids are one above the highest in the table; two workstations logging
-    // in at once get different ones. `password` "" stands for no value.
-    std::optional<std::int64_t> loginUser(const std::string& loginName, const std::string& password,
-                                          const std::string& computerName, const std::string& timeText,
-                                          const UserTable& users);
-    // Deletes the session row (every workstation then hears "kick"). Errors
-    // are logged, not passed on.
-    void logoutUser(std::int64_t sessionId);
-    // Every session, by id.
-    std::vector<SessionRow> getUsersWhoAreLoggedIn();
-    // Every user record whose `deleted` is not 1, by id.
-    std::vector<UserRow> getUsers(const UserTable& users);
     // Deletes, for good, the records of every registered table that are
-    // marked deleted; id counters stay, so ids are never handed out again.
+    // marked deleted; id and version counters stay, so ids are never handed
+    // out again and versions never go back.
     void compressDatabase();
-
-    // ---- privileges (database_privileges.cpp) -------------------------------
-    // Ids of the rule, user and group tables are one above the highest in the
-    // table; two workstations adding at once get different ones.
-
-    // The next id of vexa_privileges_rule, _user, _group or vexa_loggedin
-    // (ValueError for any other table); nothing is reserved.
-    std::int64_t getNewId(const std::string& table);
-    // The id of the rule (type, data text of `arguments`), made when missing.
-    std::int64_t ensurePriviRule(std::int64_t type, const std::map<std::string, std::string>& arguments = {});
-    // The rule with that type whose data equals `data` regardless of case.
-    std::optional<std::int64_t> getPriviRuleId(std::int64_t type, const std::string& data);
-    std::int64_t addPriviGroup(const std::string& name, const std::string& description, std::int64_t defaultRule);
-    void renamePriviGroup(std::int64_t groupId, const std::string& name);
-    void savePriviGroup(std::int64_t groupId, const std::string& description);
-    void changePriviDefaultRule(std::int64_t groupId, std::int64_t defaultRule);
-    // Deletes the group with its memberships and its rule assignments.
-    void removePriviGroup(std::int64_t groupId);
-    std::vector<PriviGroupRow> getPriviGroups();
-    std::vector<PriviGroupRow> getPriviGroupById(std::int64_t groupId);
-    // The privileges user of a user record, made (empty description) when
-    // none refers to it.
-    std::int64_t ensurePriviUser(std::int64_t programUserId);
-    void savePriviUser(std::int64_t priviUserId, const std::string& description);
-    // Deletes the privileges user with its memberships and rule assignments.
-    void removePriviUser(std::int64_t priviUserId);
-    std::vector<PriviUserRow> getPriviUserById(std::int64_t priviUserId);
-    std::vector<std::int64_t> getPriviUserIdFromProgramUserId(std::int64_t programUserId);
-    std::optional<std::int64_t> getProgramUserIdFromPriviUserId(std::int64_t priviUserId);
-    // Makes the user a member of the group; a pair is stored at most once.
-    void ensurePriviUserToGroup(std::int64_t priviUserId, std::int64_t groupId);
-    void removePriviUserFromGroup(std::int64_t priviUserId, std::int64_t groupId);
-    std::vector<PriviGroupRow> getPriviGroupsFromUserId(std::int64_t priviUserId);
-    // The members of a group with the login names of their user records.
-    std::vector<PriviMemberRow> getPriviUsersFromGroupId(std::int64_t groupId, const UserTable& users);
-    // Grants (1) or denies (0) the rule to a user or group within a rule set,
-    // or with no value removes that assignment.
-    void addPriviRuleToUser(std::int64_t ruleId, std::int64_t priviUserId, std::optional<std::int64_t> allowed,
-                            const std::string& ruleSetName);
-    void addPriviRuleToGroup(std::int64_t ruleId, std::int64_t groupId, std::optional<std::int64_t> allowed,
-                             const std::string& ruleSetName);
-    // `allowed` of the first assignment of the user or group in that rule
-    // set; `assignmentTable` is vexa_privileges_user_has_rule or
-    // vexa_privileges_group_has_rule (ValueError otherwise).
-    std::optional<std::int64_t> getPriviRuleAllowed(std::int64_t userOrGroupId, const std::string& ruleSetName,
-                                                    const std::string& assignmentTable);
-    // The distinct rules assigned to the privileges user of a user record.
-    std::vector<PriviRuleRow> getPriviRulesFromUser(std::int64_t programUserId);
-    std::vector<PriviRuleRow> getPriviRulesFromGroup(std::int64_t groupId);
-
-    // ---- change listener (database_listener.cpp) ---------------------------
-
-    // Event counts as the change listener answers them: every registered
-    // event name with the number of posts since the previous answer.
-    using EventCounts = std::map<std::string, std::uint32_t>;
-    // Update listeners get the name of a changed table; kick listeners are
-    // called when a session row was deleted. Both run on the listener thread.
-    using UpdateListenerFunction = std::function<void(const std::string& tableName)>;
-    using KickListenerFunction = std::function<void()>;
-    // Identifies a registered listener for its removal (functions cannot be
-    // compared); never 0, never handed out twice by one Database.
-    using ListenerId = std::uint64_t;
-
-    // The events the listener waits for: "0" to "7" (the table codes' digits,
-    // "0" the leftmost) and "kick".
-    static const std::vector<std::string>& changeEventNames();
-
-    // Starts the listener thread on a connection of its own when it does not
-    // run yet; changes committed after it returns are heard. Called last by
-    // initialize(). When the listener cannot connect, that is logged and the
-    // program goes on without hearing other workstations' changes.
-    void startChangeListener();
-    // Stops the listener and waits for its thread to end; called by close()
-    // before it takes the Database's lock, which the listener may wait for.
-    void stopChangeListener();
-    bool isChangeListenerRunning() const;
-
-    // Decodes one answer of the listener: a counts pattern that is a table's
-    // code calls the update listeners with that table's name; a "kick" logs
-    // the session table and calls the kick listeners (after the update
-    // listeners). Listeners run in registration order on a copy of the
-    // lists; when listeners throw, the others still run and the first error
-    // is thrown afterwards. Runs on the listener thread.
-    void onUpdate(const EventCounts& counts);
-    // The table name that the counts' pattern of "0".."7" codes, or nothing
-    // (no table event, or several tables' patterns merged into no code).
-    std::optional<std::string> decodeTableName(const EventCounts& counts) const;
-
-    // Register and remove listeners; callable from any thread. Removing an
-    // unknown id answers false. A call already running on the listener
-    // thread is not waited for: remove a listener before what it refers to
-    // goes, and stop the listener (close) before that when it may be running.
-    ListenerId addUpdateListener(UpdateListenerFunction listener);
-    bool removeUpdateListener(ListenerId id);
-    ListenerId addKickListener(KickListenerFunction listener);
-    bool removeKickListener(ListenerId id);
 
 private:
     friend class BulkWrite;
+    friend class BulkBatch;
+    friend class SchemaSync;
+    friend class Sessions;
+    friend class PrivilegeStore;
+    friend class ChangeListener;
     using Work = std::function<void(fb::Transaction&)>;
     // DDL waits at most this long for tables that other connections use,
     // then fails instead of hanging the start-up.
@@ -454,48 +321,19 @@ private:
 
     // Inside a transaction: the next id of the table.
     std::int64_t nextIdIn(fb::Transaction& tr, const std::string& table);
-    // Inside a transaction: takes the table's counter row without changing
-    // it, so that the version a change computes next follows every commit
-    // before it; answers the counter (the last id handed out).
-    std::int64_t lockCounterIn(fb::Transaction& tr, const std::string& table);
-    // Runs `sql`, an update of the table's counter row answering the
-    // counter, and repeats it after another writer's commit.
-    std::int64_t updateCounterIn(fb::Transaction& tr, const std::string& sql, const std::string& table);
+    // Inside a transaction: the next id and the next version of the table.
+    CounterRow nextIdAndVersionIn(fb::Transaction& tr, const std::string& table);
+    // Inside a transaction: the next version of the table, above the
+    // counter and above every version the table holds.
+    std::int64_t nextVersionIn(fb::Transaction& tr, const std::string& table);
+    // Inside a transaction: takes the table's counter row without handing
+    // out anything, so that what the transaction writes follows every
+    // commit before it; answers the last id and version handed out.
+    CounterRow lockCounterIn(fb::Transaction& tr, const std::string& table);
+    // Runs `sql`, an update of the table's counter row answering id and
+    // version, and repeats it after another writer's commit.
+    CounterRow updateCounterIn(fb::Transaction& tr, const std::string& sql, const std::string& table);
 
-    // ---- bulk writes (database_bulk.cpp) ----
-    void beginBulkWrite(const BulkWriteLimits& limits);
-    // Ends one level; the outermost commits the open batch (BulkCommitError).
-    void endBulkWrite();
-    std::size_t pendingBulkRecords() const;
-    // The open batch; opens one when there is none.
-    fb::Transaction& openBulkBatch();
-    // Runs an add's `work` in the open batch (opened when there is none). A
-    // lock conflict commits the batch, so that another writer waiting for
-    // one of its rows can go on, and runs `work` again in a new one.
-    void runInBulkBatch(const Work& work);
-    // Inside the batch: the id for the next add to `table`, from the
-    // counter row the batch holds; noteBulkId takes it once the add has
-    // succeeded, so a failed add leaves it free.
-    std::int64_t nextBulkId(fb::Transaction& tr, const std::string& table);
-    void noteBulkId(const std::string& table, std::int64_t id);
-    // After an add ran in the batch: keeps it pending, or commits the batch
-    // when it has reached its limits.
-    void notePendingAdd(Table& table, std::int64_t id, std::int64_t version);
-    // Commits the open batch, if any. On failure rolls it back, tells the
-    // tables of the pending adds, and throws BulkCommitError counting those
-    // adds plus `alsoLost` (an add whose call has not returned yet).
-    void commitBulkBatch(std::size_t alsoLost = 0);
-    // Inside a write transaction: holds the one row that every drawing of a
-    // session or privilege id takes first, so that two workstations cannot
-    // both read the same highest id before either has inserted.
-    void holdIdDrawing(fb::Transaction& tr);
-    // Inside a write transaction: the highest id of `table` plus one.
-    std::int64_t nextRowIdIn(fb::Transaction& tr, const std::string& table);
-    // Shared by addPriviRuleToUser and addPriviRuleToGroup.
-    void addPriviRule(const std::string& assignmentTable, const std::string& ownerColumn, std::int64_t ruleId,
-                      std::int64_t ownerId, std::optional<std::int64_t> allowed, const std::string& ruleSetName);
-    // Replaces the matched plain password of user record `id` by its hash.
-    void storePasswordHash(const UserTable& users, std::int64_t id, const std::string& plain);
     // Whether a lock's holder text names this workstation: the user name
     // before the first " on ", the computer name right after it.
     bool isOwnLockHolder(const std::string& holderText) const;
@@ -504,16 +342,6 @@ private:
     // Takes the tables as the registry, in order, with their relations and
     // referees.
     void registerTables(std::vector<std::unique_ptr<Table>> tables);
-    void recreateTrigger(const std::string& table, const std::string& code);
-    // The part of initialize that changes the structure: system tables,
-    // version, described tables, indexes, codes and triggers.
-    void synchroniseStructure(const std::vector<TableDescription>& descriptions);
-    // Puts a table that an alteration dropped back from its copy; false
-    // when there is nothing to restore.
-    bool restoreInterruptedUpdate(const TableDescription& table);
-    // For a table that vexa_columns knows nothing of: records the described
-    // columns it has, and answers them.
-    std::vector<StoredColumn> recordUnrecordedColumns(const TableDescription& table);
 
     pugi::xml_document description_;
     std::string server_;
@@ -527,44 +355,18 @@ private:
     fb::Attachment attachment_;
     std::unordered_map<std::string, std::unique_ptr<fb::Statement>> statements_;
 
-    // The bulk write in progress, under mutex_.
-    struct PendingAdd {
-        Table* table;
-        std::int64_t id;
-        std::int64_t version;
-    };
-    struct BulkState {
-        int depth = 0;  // nested BulkWrites; 0: none
-        BulkWriteLimits limits;
-        std::unique_ptr<fb::Transaction> batch;  // the open batch, or none
-        std::chrono::steady_clock::time_point batchStarted;
-        // The adds of the open batch whose addRecord has returned.
-        std::vector<PendingAdd> adds;
-        // Per table added to in the open batch: the id counter as stored and
-        // the last id handed out. The batch holds the counter rows, so it
-        // counts on its own and stores the counters just before it commits.
-        struct Counter {
-            std::int64_t stored = 0;
-            std::int64_t last = 0;
-        };
-        std::map<std::string, Counter> counters;
-    };
-    BulkState bulk_;
+    // The open batch of a bulk write, under mutex_.
+    std::unique_ptr<BulkBatch> bulk_;
 
     std::vector<std::unique_ptr<Table>> tables_;  // registry order
     std::map<std::string, Table*> tableMap_;
     std::map<std::string, std::string> nameToCode_;
     std::map<std::string, std::string> codeToName_;
 
-    // The change listener and the listener lists, each under its own lock so
-    // that the listener thread never waits for the GUI thread's SQL to end
-    // just to read them.
-    mutable std::mutex changeListenerMutex_;
-    std::shared_ptr<UpdateListener> changeListener_;
-    mutable std::mutex listenersMutex_;
-    ListenerId lastListenerId_ = 0;
-    std::vector<std::pair<ListenerId, UpdateListenerFunction>> updateListeners_;
-    std::vector<std::pair<ListenerId, KickListenerFunction>> kickListeners_;
+    std::unique_ptr<SchemaSync> schema_;
+    std::unique_ptr<Sessions> sessions_;
+    std::unique_ptr<PrivilegeStore> privileges_;
+    std::unique_ptr<ChangeListener> changes_;
 };
 
 // Prepares the process for the local mode: a configuration root and a lock
@@ -574,12 +376,6 @@ private:
 // database client in the process (it has no effect afterwards); repeated
 // calls do nothing. Throws IOError when the directories cannot be made.
 void prepareLocalDatabaseMode();
-
-// The data text of a privilege rule's argument map, in lower case:
-// "{'tablename': 'persoon'}", "{}" for none; entries in key order. Throws
-// ValueError for a key or value holding a quote or backslash, which the
-// form cannot carry.
-std::string priviRuleDataText(const std::map<std::string, std::string>& arguments);
 
 // The password of the program's database account: the setting
 // "databasepassword", "kqz" when the settings have none.

@@ -12,6 +12,11 @@
 #include "vexa/core/settings.h"
 #include "vexa/core/textformat.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/bulkbatch.h"
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/schemasync.h"
+#include "vexa/persistence/sessions.h"
 #include "vexa/persistence/firebird/embedded.h"
 #include "vexa/persistence/firebird/service.h"
 #include "vexa/persistence/firebird/statement.h"
@@ -98,7 +103,17 @@ Database::Database(pugi::xml_node databaseElement, std::string server, std::stri
     } else {
         connectionString_ = server_ + ":" + databasePath_;
     }
+    bulk_ = std::make_unique<BulkBatch>(*this);
+    schema_ = std::make_unique<SchemaSync>(*this);
+    sessions_ = std::make_unique<Sessions>(*this);
+    privileges_ = std::make_unique<PrivilegeStore>(*this);
+    changes_ = std::make_unique<ChangeListener>(*this);
     connect();
+}
+
+void Database::initialize() {
+    schema_->synchronise();
+    changes_->start();
 }
 
 Database::~Database() {
@@ -145,10 +160,10 @@ void Database::openConnection() {
 void Database::close() {
     // Before the lock: the listener thread may be waiting for it (the
     // session dump), and joining it while holding the lock would deadlock.
-    stopChangeListener();
+    changes_->stop();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     try {
-        commitBulkBatch();
+        bulk_->commit();
     } catch (const std::exception& e) {
         debug("Database: the open batch of a bulk write was lost at closing", e.what());
     }
@@ -224,7 +239,7 @@ void Database::inWriteTransaction(const Work& work) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     // What this write changes must not wait for the batch, nor be seen
     // before the batch's own records.
-    commitBulkBatch();
+    bulk_->commit();
     for (int attempt = 1;; ++attempt) {
         fb::Transaction tr(getConnection());
         try {
@@ -241,10 +256,10 @@ void Database::inWriteTransaction(const Work& work) {
 
 void Database::inReadTransaction(const Work& work) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (bulk_.depth > 0) {
+    if (bulk_->active()) {
         // The batch is opened here too: a read of its own would start (and
         // on a local database write the header of) a transaction each time.
-        work(openBulkBatch());
+        work(bulk_->open());
         return;
     }
     fb::Transaction tr(getConnection(), fb::Access::ReadOnly);
@@ -254,7 +269,7 @@ void Database::inReadTransaction(const Work& work) {
 
 void Database::executeAndCommit(const std::string& sql) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    commitBulkBatch();
+    bulk_->commit();
     fb::Transaction tr(getConnection(), fb::Access::ReadWrite, ddlLockTimeoutSeconds);
     tr.execute(sql);
     tr.commit();

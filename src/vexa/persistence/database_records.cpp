@@ -9,20 +9,21 @@
 // and a free lock is taken by an update that only matches an unlocked
 // record, so that of two workstations exactly one changes the row.
 //
-// Versions: a change computes its version as the table's highest plus one
-// inside its transaction, which cannot see what others have not committed.
-// Every add, change and removal therefore holds the table's counter row
-// until it commits, so that the changes of one table commit one after the
-// other and each version is above every version committed before it. A
-// workstation that has taken in version v has then seen every change up to
-// v; without that, a bulk write's long batch could commit versions below
-// one another workstation already took in, and that workstation would
-// never look at them.
+// Versions: every add, change and removal takes its version from the
+// table's version counter (vexa_tables.lastversion) in its own transaction:
+// the counter row is updated to one above both the counter and the table's
+// highest version, and stays held until the change commits. The changes of
+// one table therefore commit one after the other, and each version is above
+// every version handed out before it, also after compressing removed the
+// records that carried the highest ones: a workstation that has taken in
+// version v has then seen every change up to v, and a later change is never
+// mistaken for one it has seen.
 #include "vexa/core/errors.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/bulkbatch.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/databasetext.h"
 #include "vexa/persistence/fillmessage.h"
@@ -35,11 +36,19 @@ namespace {
 
 
 
+// How often a lock request reads a lock value that is neither free nor
+// held before it gives up.
+constexpr int kLockAttempts = 3;
+
 // The `deleted` mark of the records the program sees now.
 std::int64_t currentMode() { return runState().reverseDelete ? 1 : 0; }
 
-std::string nextVersion(const Table& t) {
-    return "(SELECT COALESCE(MAX(version), 0) + 1 FROM " + t.getName() + ")";
+// The counter-row update that hands out the next id (`id` "id + 1") or
+// keeps it ("id"), and takes the next version; answers (id, version).
+std::string counterUpdate(const std::string& table, const char* id, const char* versionStep) {
+    return formatTexts("UPDATE vexa_tables SET id = %s, lastversion = MAXVALUE(COALESCE(lastversion, 0), "
+                       "(SELECT COALESCE(MAX(version), 0) FROM %s)) %s WHERE name = ? RETURNING id, lastversion",
+                       {id, table, versionStep});
 }
 
 // The key problems of a values map: described columns it lacks, and names
@@ -70,13 +79,15 @@ GetError noRecord(std::int64_t id) {
 
 }  // namespace
 
-std::int64_t Database::updateCounterIn(fb::Transaction& tr, const std::string& sql, const std::string& table) {
+CounterRow Database::updateCounterIn(fb::Transaction& tr, const std::string& sql,
+                                               const std::string& table) {
     fb::Statement& update = prepared(tr, sql);
     for (int attempt = 1;; ++attempt) {
         try {
-            const Value id = update.executeScalar(tr, {Bytes{table}});
-            if (!id.isInt()) throw AddError(fillMessage(_I("no id counter for table %s"), {table}));
-            return id.asInt();
+            const std::vector<ValueList> rows = update.open(tr, {Bytes{table}}).fetchAll();
+            if (rows.empty() || !rows[0].at(0).isInt())
+                throw AddError(fillMessage(_I("no id counter for table %s"), {table}));
+            return {rows[0][0].asInt(), rows[0].at(1).isInt() ? rows[0][1].asInt() : 0};
         } catch (const fb::Error& e) {
             // The counter changed under a concurrent add that has committed
             // now. A failed statement leaves the transaction usable, and the
@@ -89,11 +100,19 @@ std::int64_t Database::updateCounterIn(fb::Transaction& tr, const std::string& s
 }
 
 std::int64_t Database::nextIdIn(fb::Transaction& tr, const std::string& table) {
-    return updateCounterIn(tr, "UPDATE vexa_tables SET id = id + 1 WHERE name = ? RETURNING id", table);
+    return updateCounterIn(tr, "UPDATE vexa_tables SET id = id + 1 WHERE name = ? RETURNING id, lastversion", table).id;
 }
 
-std::int64_t Database::lockCounterIn(fb::Transaction& tr, const std::string& table) {
-    return updateCounterIn(tr, "UPDATE vexa_tables SET id = id WHERE name = ? RETURNING id", table);
+CounterRow Database::nextIdAndVersionIn(fb::Transaction& tr, const std::string& table) {
+    return updateCounterIn(tr, counterUpdate(table, "id + 1", "+ 1"), table);
+}
+
+std::int64_t Database::nextVersionIn(fb::Transaction& tr, const std::string& table) {
+    return updateCounterIn(tr, counterUpdate(table, "id", "+ 1"), table).version;
+}
+
+CounterRow Database::lockCounterIn(fb::Transaction& tr, const std::string& table) {
+    return updateCounterIn(tr, counterUpdate(table, "id", ""), table);
 }
 
 std::int64_t Database::_getTableNextId(const std::string& table) {
@@ -113,9 +132,9 @@ AddAnswer Database::addRecord(const std::string& table, const ValuesMap& values)
         sql += ", " + column;
         marks += ", ?";
     }
-    sql += ") VALUES (?, " + nextVersion(t) + ", ?, ?, ?" + marks + ") RETURNING version";
-    ValueList params{Value(), currentMode(), 0, Bytes{}};
-    params.reserve(4 + t.getColumnNames().size());
+    sql += ") VALUES (?, ?, ?, ?, ?" + marks + ")";
+    ValueList params{Value(), Value(), currentMode(), 0, Bytes{}};
+    params.reserve(5 + t.getColumnNames().size());
     for (const std::string& column : t.getColumnNames()) params.push_back(values.at(column));
 
     // Id and record in one transaction: the counter row stays locked until
@@ -124,21 +143,25 @@ AddAnswer Database::addRecord(const std::string& table, const ValuesMap& values)
     // row from its first add to the table on and counts the ids itself.
     AddAnswer answer;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (bulk_.depth == 0) {
+    if (!bulk_->active()) {
         inWriteTransaction([&](fb::Transaction& tr) {
-            answer.id = nextIdIn(tr, t.getName());
+            const CounterRow next = nextIdAndVersionIn(tr, t.getName());
+            answer = {next.id, next.version};
             params[0] = answer.id;
-            answer.version = prepared(tr, sql).executeScalar(tr, params).asInt();
+            params[1] = answer.version;
+            prepared(tr, sql).execute(tr, params);
         });
         return answer;
     }
-    runInBulkBatch([&](fb::Transaction& tr) {
-        answer.id = nextBulkId(tr, t.getName());
+    bulk_->runIn([&](fb::Transaction& tr) {
+        const CounterRow next = bulk_->nextIdAndVersion(tr, t.getName());
+        answer = {next.id, next.version};
         params[0] = answer.id;
-        answer.version = prepared(tr, sql).executeScalar(tr, params).asInt();
-        noteBulkId(t.getName(), answer.id);
+        params[1] = answer.version;
+        prepared(tr, sql).execute(tr, params);
+        bulk_->noteAdd(t.getName(), next);
     });
-    notePendingAdd(t, answer.id, answer.version);
+    bulk_->notePending(t, answer.id, answer.version);
     return answer;
 }
 
@@ -180,13 +203,14 @@ std::int64_t Database::updateRecord(const std::string& table, std::int64_t id, c
         sql += column + " = ?, ";
         params.push_back(values.at(column));
     }
-    sql += "version = " + nextVersion(t) + " WHERE id = ? AND deleted = ? RETURNING version";
+    sql += "version = ? WHERE id = ? AND deleted = ? RETURNING version";
+    params.emplace_back();
     params.emplace_back(id);
     params.emplace_back(currentMode());
 
     Value version;
     inWriteTransaction([&](fb::Transaction& tr) {
-        lockCounterIn(tr, t.getName());
+        params[params.size() - 3] = nextVersionIn(tr, t.getName());
         version = prepared(tr, sql).executeScalar(tr, params);
     });
     if (!version.isInt()) throw missing;
@@ -195,12 +219,12 @@ std::int64_t Database::updateRecord(const std::string& table, std::int64_t id, c
 
 std::int64_t Database::removeRecord(const std::string& table, std::int64_t id) {
     const Table& t = getTableByName(table);
-    const std::string sql = "UPDATE " + t.getName() + " SET deleted = ?, version = " + nextVersion(t) +
-                            " WHERE id = ? AND deleted = ? RETURNING version";
+    const std::string sql =
+        "UPDATE " + t.getName() + " SET deleted = ?, version = ? WHERE id = ? AND deleted = ? RETURNING version";
     Value version;
     inWriteTransaction([&](fb::Transaction& tr) {
-        lockCounterIn(tr, t.getName());
-        version = prepared(tr, sql).executeScalar(tr, {1 - currentMode(), id, currentMode()});
+        const std::int64_t next = nextVersionIn(tr, t.getName());
+        version = prepared(tr, sql).executeScalar(tr, {1 - currentMode(), next, id, currentMode()});
     });
     if (!version.isInt()) throw RemoveError(_I("the record you are trying to delete doesnt exist"));
     return version.asInt();
@@ -256,8 +280,10 @@ LockAnswer Database::lockRecord(const std::string& table, std::int64_t id, bool 
             return;
         }
         // The lock may be released between the two statements; then the
-        // update is tried again.
-        for (;;) {
+        // update is tried again. A mutex value that is neither free (0 or
+        // none) nor held (above 0) is no state of the protocol: after a few
+        // tries that is reported rather than tried for ever.
+        for (int attempt = 1;; ++attempt) {
             const std::uint64_t taken =
                 prepared(tr, "UPDATE " + name +
                                  " SET mutex = 1, lockedby = ? WHERE id = ? AND (mutex = 0 OR mutex IS NULL)")
@@ -274,6 +300,13 @@ LockAnswer Database::lockRecord(const std::string& table, std::int64_t id, bool 
                 debug(format("Already locked by %s: %d", answer.holder, id));
                 return;
             }
+            if (attempt >= kLockAttempts && !rows[0].at(0).isNone() &&
+                !(rows[0][0].isInt() && rows[0][0].asInt() == 0))
+                throw UpdateError(fillMessage(_I("record %i of table %s cannot be locked: its lock value %s is invalid"),
+                                              {std::to_string(id), name, rows[0][0].repr()}));
+            if (attempt >= kLockAttempts * 10)
+                throw UpdateError(fillMessage(_I("record %i of table %s cannot be locked: it keeps changing"),
+                                              {std::to_string(id), name}));
         }
     });
     return answer;
@@ -314,8 +347,8 @@ Database::CounterStep Database::stepCounter(const std::string& table, std::int64
     else if (kind == "StringType")
         next = "CAST(COALESCE(NULLIF(TRIM(" + column + "), ''), '" + std::to_string(emptyValue) + "') AS BIGINT) + 1";
     else throw ValueError(fillMessage(_I("the column %s of table %s holds no counter"), {column, t.getName()}));
-    const std::string sql = "UPDATE " + t.getName() + " SET " + column + " = " + next + ", version = " +
-                            nextVersion(t) + " WHERE id = ? AND deleted = ? RETURNING " + column + ", version";
+    const std::string sql = "UPDATE " + t.getName() + " SET " + column + " = " + next +
+                            ", version = ? WHERE id = ? AND deleted = ? RETURNING " + column + ", version";
 
     std::vector<ValueList> rows;
     try {
@@ -323,8 +356,8 @@ Database::CounterStep Database::stepCounter(const std::string& table, std::int64
         // waits for the first one's commit, meets an update conflict and
         // runs again on the new value.
         inWriteTransaction([&](fb::Transaction& tr) {
-            lockCounterIn(tr, t.getName());
-            rows = prepared(tr, sql).open(tr, {id, currentMode()}).fetchAll();
+            const std::int64_t version = nextVersionIn(tr, t.getName());
+            rows = prepared(tr, sql).open(tr, {version, id, currentMode()}).fetchAll();
         });
     } catch (const fb::Error& e) {
         if (e.isLockConflict()) throw;
@@ -352,8 +385,8 @@ std::optional<AddAnswer> Database::addRecordWhenEmpty(const std::string& table, 
         sql += ", " + column;
         marks += ", ?";
     }
-    sql += ") VALUES (?, " + nextVersion(t) + ", ?, ?, ?" + marks + ") RETURNING version";
-    ValueList params{Value(), currentMode(), 0, Bytes{}};
+    sql += ") VALUES (?, ?, ?, ?, ?" + marks + ") RETURNING version";
+    ValueList params{Value(), Value(), currentMode(), 0, Bytes{}};
     for (const std::string& column : t.getColumnNames()) params.push_back(values.at(column));
 
     std::optional<AddAnswer> answer;
@@ -367,12 +400,76 @@ std::optional<AddAnswer> Database::addRecordWhenEmpty(const std::string& table, 
                             .executeScalar(tr, {currentMode()});
         if (n.isInt() && n.asInt() > 0) return;
         AddAnswer added;
-        added.id = nextIdIn(tr, t.getName());
-        params[0] = added.id;
+        const CounterRow next = nextIdAndVersionIn(tr, t.getName());
+        added.id = next.id;
+        params[0] = next.id;
+        params[1] = next.version;
         added.version = prepared(tr, sql).executeScalar(tr, params).asInt();
         answer = added;
     });
     return answer;
+
+// ---- maintenance -------------------------------------------------------------
+
+void Database::compressDatabase() {
+    debug("START: compress database");
+    const std::vector<Table*> tables = getTables();
+    inWriteTransaction([&](fb::Transaction& tr) {
+        for (Table* t : tables) {
+            debug(format("Compressing table: %s", t->getName()));
+            tr.execute("DELETE FROM " + t->getName() + " WHERE deleted = 1");
+        }
+    });
+    debug("END: compress database");
+}
+
+// ---- the registry (filled by the schema synchronisation) ----------------------
+
+void Database::registerTables(std::vector<std::unique_ptr<Table>> tables) {
+    tableMap_.clear();
+    tables_ = std::move(tables);
+    for (const auto& t : tables_) tableMap_.emplace(t->getName(), t.get());
+    for (const auto& t : tables_) {
+        std::vector<std::pair<std::string, Table*>> relations;
+        for (std::size_t i = 0; i < t->getColumnNames().size(); ++i) {
+            const auto* relation = dynamic_cast<const RelationType*>(t->getColumnTypes()[i].get());
+            if (!relation) continue;
+            auto target = tableMap_.find(relation->getRelationTableName());
+            if (target == tableMap_.end())  // the description check makes this unreachable
+                throw DescriptionError(fillMessage(_I("table %s, column %s: relation to the undescribed table %s"),
+                                                   {t->getName(), t->getColumnNames()[i],
+                                                    relation->getRelationTableName()}));
+            relations.emplace_back(t->getColumnNames()[i], target->second);
+        }
+        for (const auto& [column, target] : relations) target->addReferee(column, t.get());
+        t->setRelations(std::move(relations));
+    }
+}
+
+Table& Database::getTableByName(const std::string& name) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = tableMap_.find(name);
+    if (it == tableMap_.end()) throw InvalidTableError(fillMessage(_I("unknown table: %s"), {name}));
+    return *it->second;
+}
+
+std::map<std::string, Table*> Database::getTablenameToTableMap() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return tableMap_;
+}
+
+std::vector<Table*> Database::getTables() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::vector<Table*> out;
+    for (const auto& t : tables_) out.push_back(t.get());
+    return out;
+}
+
+const std::string& Database::getTableCode(const std::string& tableName) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = nameToCode_.find(tableName);
+    if (it == nameToCode_.end()) throw InvalidTableError(fillMessage(_I("unknown table: %s"), {tableName}));
+    return it->second;
 }
 
 }  // namespace vexa::persistence

@@ -1,5 +1,9 @@
 #include "vexa/users/usermanagement.h"
 
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/sessions.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -38,7 +42,7 @@ UserManagement::~UserManagement() {
 
 std::optional<std::int64_t> UserManagement::login(const std::string& loginName, const std::string& password) {
     const std::optional<std::int64_t> id =
-        database_.loginUser(loginName, password, database_.getComputerName(), sessionTimeText(), users_);
+        database_.sessions().loginUser(loginName, password, database_.getComputerName(), sessionTimeText(), users_);
     if (!id) return std::nullopt;
     debug(format("Logged in as '%s', session %i", loginName, *id));
 
@@ -59,7 +63,7 @@ std::optional<std::int64_t> UserManagement::login(const std::string& loginName, 
         userName_ = loginName;
         employeeId_ = employee;
     }
-    if (kickCheckId_ == 0) kickCheckId_ = database_.addKickListener([this] { onCheckKicked(); });
+    if (!kickCheck_) kickCheck_ = database_.changes().addKickListener([this] { onCheckKicked(); });
     return id;
 }
 
@@ -79,7 +83,7 @@ void UserManagement::logout() {
     }
     if (!id) return;
     debug(format("Logging out session %i", *id));
-    database_.logoutUser(*id);
+    database_.sessions().logoutUser(*id);
 }
 
 bool UserManagement::automaticLogin() {
@@ -94,7 +98,7 @@ bool UserManagement::automaticLogin() {
 
 void UserManagement::kickUser(std::int64_t sessionId) {
     debug(format("Kicking session %i", sessionId));
-    database_.logoutUser(sessionId);
+    database_.sessions().logoutUser(sessionId);
 }
 
 void UserManagement::kickPausing(const std::vector<persistence::SessionRow>& sessions) {
@@ -119,21 +123,12 @@ void UserManagement::kickUsersOnThisComputer() {
     kickPausing(sessions);
 }
 
-UserManagement::ListenerId UserManagement::addKickListener(KickListener listener) {
-    std::lock_guard lock(mutex_);
-    kickListeners_.emplace_back(++lastListenerId_, std::move(listener));
-    return lastListenerId_;
-}
-
-bool UserManagement::removeKickListener(ListenerId id) {
-    std::lock_guard lock(mutex_);
-    return std::erase_if(kickListeners_, [id](const auto& entry) { return entry.first == id; }) > 0;
-}
+Subscription UserManagement::addKickListener(KickListener listener) { return kickListeners_.add(std::move(listener)); }
 
 bool UserManagement::checkIfKicked() {
     const std::optional<std::int64_t> id = getSessionId();
     if (!id) return false;
-    const std::vector<persistence::SessionRow> sessions = database_.getUsersWhoAreLoggedIn();
+    const std::vector<persistence::SessionRow> sessions = database_.sessions().getUsersWhoAreLoggedIn();
     return std::none_of(sessions.begin(), sessions.end(),
                         [&](const persistence::SessionRow& s) { return s.id == *id; });
 }
@@ -155,30 +150,15 @@ void UserManagement::onCheckKicked() {
     fireKickEvent();
 }
 
-void UserManagement::fireKickEvent() {
-    std::vector<std::pair<ListenerId, KickListener>> listeners;
-    {
-        std::lock_guard lock(mutex_);
-        listeners = kickListeners_;
-    }
-    std::exception_ptr first;
-    for (const auto& [id, listener] : listeners) {
-        try {
-            listener();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
-}
+void UserManagement::fireKickEvent() { kickListeners_.fire(); }
 
 std::vector<persistence::SessionRow> UserManagement::getUsersWhoAreLoggedIn() {
-    return database_.getUsersWhoAreLoggedIn();
+    return database_.sessions().getUsersWhoAreLoggedIn();
 }
 
 std::vector<UserEntry> UserManagement::getUsers() {
     std::vector<UserEntry> out;
-    for (const persistence::UserRow& row : database_.getUsers(users_))
+    for (const persistence::UserRow& row : database_.sessions().getUsers(users_))
         out.push_back({row.loginName, row.password && !row.password->empty()});
     return out;
 }
@@ -214,14 +194,12 @@ std::string UserManagement::getUserShortName() const {
 }
 
 void UserManagement::removeUser(std::int64_t employeeId) {
-    for (std::int64_t priviUser : database_.getPriviUserIdFromProgramUserId(employeeId))
-        database_.removePriviUser(priviUser);
+    for (std::int64_t priviUser : database_.privileges().getPriviUserIdFromProgramUserId(employeeId))
+        database_.privileges().removePriviUser(priviUser);
 }
 
 void UserManagement::destroy() {
-    if (kickCheckId_ == 0) return;
-    database_.removeKickListener(kickCheckId_);
-    kickCheckId_ = 0;
+    kickCheck_.reset();
 }
 
 }  // namespace vexa::users

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "vexa/core/listenerlist.h"
 #include "vexa/persistence/sessiontypes.h"
 
 namespace vexa::persistence {
@@ -40,8 +41,6 @@ struct UserEntry {
 class UserManagement {
 public:
     using KickListener = std::function<void()>;
-    // Identifies a registered kick listener; never 0.
-    using ListenerId = std::uint64_t;
 
     // `users` names the user table ("usermanagement.xml"), whose records are
     // the users' employee records (with an "initialen" column). Nothing is read
@@ -75,9 +74,9 @@ public:
     // Kicks every session recorded for this computer, pausing after each.
     void kickUsersOnThisComputer();
 
-    // Kick listeners run on the listener thread, in registration order.
-    ListenerId addKickListener(KickListener listener);
-    bool removeKickListener(ListenerId id);
+    // Kick listeners run on the listener thread, in registration order,
+    // each until its Subscription is reset or destroyed.
+    Subscription addKickListener(KickListener listener);
     // The kick check: when this workstation holds a session whose row is
     // gone, forgets the session and calls the kick listeners.
     void onCheckKicked();
@@ -124,9 +123,8 @@ private:
     std::optional<std::int64_t> sessionId_;
     std::string userName_ = kGuestName;
     std::optional<std::int64_t> employeeId_;
-    std::uint64_t kickCheckId_ = 0;  // the Database's id of the kick check
-    ListenerId lastListenerId_ = 0;
-    std::vector<std::pair<ListenerId, KickListener>> kickListeners_;
+    Subscription kickCheck_;  // the kick check, on the Database's change listener
+    ListenerList<> kickListeners_;
 };
 
 // The local time as a session records it: "DD-MM-YYYY HH:MM:SS".

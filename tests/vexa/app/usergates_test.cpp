@@ -144,4 +144,25 @@ TEST_F(UserGates, NoLoginStopsWithoutASession) {
     EXPECT_FALSE(runState().privilegesDisabled);
 }
 
+// A gate after the login that stops (a faulty tree description, say) or
+// fails ends the session the login made: no row is left behind.
+TEST_F(UserGates, AStopAfterTheLoginEndsTheSession) {
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "a failing gate" : "a stopping gate");
+        StartupSequence all;
+        addUserGates(all);
+        StartupSequence s;
+        for (const Gate& g : all.gates())
+            if (g.number == 12 || g.number == 23) s.add(g);
+        s.add({30, "after the login", [throws](StartupState&) -> GateResult {
+                   if (throws) throw std::runtime_error("treeview.xml is faulty");
+                   return GateResult::Stop;
+               }});
+        EXPECT_FALSE(s.run(state));
+        EXPECT_TRUE(sessionNames().empty());
+        EXPECT_EQ(state.usermanagement->getSessionId(), std::nullopt);
+        state.usermanagement.reset();
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "support/collection_fixture.h"
 #include "support/tablenamequeue.h"
+#include "vexa/persistence/changelistener.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ protected:
         CollectionTest::SetUp();
         if (HasFatalFailure()) return;
         setUpWorkstation(there, "bob", "PC2");
-        listener = there.database->addUpdateListener([this](const std::string& t) { queue.push(t); });
+        listener = there.database->changes().addUpdateListener([this](const std::string& t) { queue.push(t); });
     }
     void TearDown() override {
-        if (there.database) there.database->removeUpdateListener(listener);
+        listener.reset();
         CollectionTest::TearDown();
     }
     // Takes in table names until the person table's change has arrived.
@@ -38,13 +39,13 @@ protected:
     }
 
     TableNameQueue queue;
-    Database::ListenerId listener = 0;
+    vexa::Subscription listener;
 };
 
 }  // namespace
 
 TEST_F(CollectionsThroughEvents, AddChangeAndRemoveArriveAtTheOtherWorkstation) {
-    ASSERT_TRUE(there.database->isChangeListenerRunning());
+    ASSERT_TRUE(there.database->changes().isRunning());
     auto theirs = there.collection();
     EXPECT_TRUE(theirs->isEmpty());
 
@@ -82,4 +83,35 @@ TEST_F(CollectionsThroughEvents, ALockTakenElsewhereChangesNothing) {
     ASSERT_TRUE(takeInPersonChanges());  // the trigger fires, nothing is new
     EXPECT_TRUE(there.database->getChangedIdList("Persoon").empty());
     EXPECT_EQ(theirs->getIdList(), (Ids{a}));
+}
+
+// Compressing removes deleted records for good, often the ones with the
+// highest versions. A change stored afterwards by yet another workstation
+// must still get a version above every version the watching workstation
+// has taken in, or it would never look at it.
+TEST_F(CollectionsThroughEvents, VersionsOnlyGrowAfterCompressRemovedTheHighest) {
+    const std::int64_t a = here.addPerson("A");
+    const std::int64_t b = here.addPerson("B");
+    ASSERT_TRUE(takeInPersonChanges());
+    auto theirs = there.collection();
+    ASSERT_EQ(theirs->getIdList().size(), 2u);
+
+    here.persons->removeObjectById(b);  // now the highest version
+    ASSERT_TRUE(takeInPersonChanges());
+    const std::int64_t seen = there.persons->getLastVersion();
+    ASSERT_EQ(seen, here.database->getRecordVersion("Persoon", b));
+    here.database->compressDatabase();
+    ASSERT_LT(here.database->getLastVersion("Persoon"), seen);
+
+    // A third workstation stores a change.
+    tessivo::test::Workstation third;
+    setUpWorkstation(third, "carol", "PC3");
+    auto record = third.persons->getObjectById(a);
+    record->getField("achternaam").set(vexa::Value("Nieuw"));
+    third.persons->updateObject(*record);
+    EXPECT_GT(third.database->getRecordVersion("Persoon", a), seen);
+
+    ASSERT_TRUE(takeInPersonChanges());
+    EXPECT_EQ(theirs->getIdList(), (Ids{a}));
+    EXPECT_EQ(there.persons->getObjectById(a)->getValues().at("achternaam"), vexa::Value("Nieuw"));
 }

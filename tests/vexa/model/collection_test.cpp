@@ -333,7 +333,7 @@ TEST_F(CollectionTest, TheModelHoldsCollectionsByNameInOrder) {
 TEST_F(CollectionTest, AFailingListenerDoesNotKeepOtherCollectionsFromAChange) {
     auto first = here.collection();
     auto second = here.collection();
-    first->addRefreshListener([] { throw std::runtime_error("view failed"); });
+    vexa::Subscription failing = first->addRefreshListener([] { throw std::runtime_error("view failed"); });
     const std::int64_t id = here.addPerson("A");
     EXPECT_EQ(first->getIdList(), (Ids{id}));
     EXPECT_EQ(second->getIdList(), (Ids{id}));

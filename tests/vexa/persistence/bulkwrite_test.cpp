@@ -18,6 +18,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/persistence/bulkwrite.h"
 #include "vexa/persistence/table.h"
+#include "vexa/persistence/changelistener.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST_F(BulkWriteTest, OtherWorkstationsHearOfTheRecordsWhenTheBatchCommits) {
     std::mutex mutex;
     std::condition_variable heard;
     std::vector<std::string> tables;
-    b->addUpdateListener([&](const std::string& table) {
+    Subscription listening = b->changes().addUpdateListener([&](const std::string& table) {
         std::lock_guard<std::mutex> lock(mutex);
         tables.push_back(table);
         heard.notify_all();

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -20,6 +22,8 @@
 #include "support/testenv.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/paths.h"
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/schemasync.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/firebird/attachment.h"
 #include "vexa/persistence/firebird/events.h"
@@ -71,11 +75,14 @@ public:
         notes_.clear();
     }
     void listenTo(Database& db) {
-        db.addUpdateListener([this](const std::string& table) { note("update " + table); });
-        db.addKickListener([this] { note("kick"); });
+        std::lock_guard<std::mutex> lock(mutex_);
+        subscriptions_.push_back(
+            db.changes().addUpdateListener([this](const std::string& table) { note("update " + table); }));
+        subscriptions_.push_back(db.changes().addKickListener([this] { note("kick"); }));
     }
 
 private:
+    std::vector<Subscription> subscriptions_;  // may outlive the workstations
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> notes_;
@@ -119,7 +126,7 @@ private:
     mutable std::condition_variable poll_;
 };
 
-class ChangeListener : public DatabaseSuite<ChangeListener> {
+class ChangeListening : public DatabaseSuite<ChangeListening> {
 protected:
     void TearDown() override { opened_.clear(); }
 
@@ -151,24 +158,23 @@ protected:
     // What the listeners heard; outlives the workstations, which TearDown closes.
     Heard heard;
 
-private:
     std::list<pugi::xml_document> documents_;
     std::vector<std::unique_ptr<Database>> opened_;
 };
 
-TEST_F(ChangeListener, StoreOnOneWorkstationNamesTheTableOnTheOther) {
+TEST_F(ChangeListening, StoreOnOneWorkstationNamesTheTableOnTheOther) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
     heard.listenTo(b);
     // What the server posts for the first table: "7" only.
-    fb::Events raw(db().connectionString(), db().user(), db().password(), Database::changeEventNames());
+    fb::Events raw(db().connectionString(), db().user(), db().password(), ChangeListener::changeEventNames());
 
     const AddAnswer added = a.addRecord("A", named("eerste"));
 
     EXPECT_EQ(heard.waitFor(1), Notes{"update A"});
     const auto counts = raw.waitFor(kEventLimit);
     ASSERT_TRUE(counts);
-    for (const std::string& name : Database::changeEventNames())
+    for (const std::string& name : ChangeListener::changeEventNames())
         EXPECT_EQ(counts->at(name), name == "7" ? 1u : 0u) << "event " << name;
 
     EXPECT_EQ(b.getChangedIdList("A"), std::vector<std::int64_t>{added.id});
@@ -176,7 +182,7 @@ TEST_F(ChangeListener, StoreOnOneWorkstationNamesTheTableOnTheOther) {
     EXPECT_TRUE(b.getChangedIdList("A").empty());
 }
 
-TEST_F(ChangeListener, LockTakenElsewhereCallsTheListenerButChangesNothing) {
+TEST_F(ChangeListening, LockTakenElsewhereCallsTheListenerButChangesNothing) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
     const std::int64_t id = a.addRecord("B", named("slot")).id;
@@ -189,7 +195,7 @@ TEST_F(ChangeListener, LockTakenElsewhereCallsTheListenerButChangesNothing) {
     EXPECT_TRUE(b.getChangedIdList("B").empty());
 }
 
-TEST_F(ChangeListener, KickAloneCallsOnlyKickListenersAndDumpsTheSessions) {
+TEST_F(ChangeListening, KickAloneCallsOnlyKickListenersAndDumpsTheSessions) {
     Database& b = workstation("PC2");
     inOneTransaction({"INSERT INTO vexa_loggedin (inlognaam, computernaam, datetime, id) "
                       "VALUES ('blijft', 'PC7', '2024/01/02-03:04:05', 7001)",
@@ -213,7 +219,7 @@ TEST_F(ChangeListener, KickAloneCallsOnlyKickListenersAndDumpsTheSessions) {
     EXPECT_EQ(heard.waitFor(2), (Notes{"kick", "kick"}));
 }
 
-TEST_F(ChangeListener, ChangeAndKickInOneAnswerCallUpdateThenKickListeners) {
+TEST_F(ChangeListening, ChangeAndKickInOneAnswerCallUpdateThenKickListeners) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
     const std::int64_t id = a.addRecord("D", named("x")).id;
@@ -228,7 +234,7 @@ TEST_F(ChangeListener, ChangeAndKickInOneAnswerCallUpdateThenKickListeners) {
     EXPECT_EQ(heard.waitFor(2), (Notes{"update D", "kick"}));
 }
 
-TEST_F(ChangeListener, MergedPatternsNameAnotherTableOrNone) {
+TEST_F(ChangeListening, MergedPatternsNameAnotherTableOrNone) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
     std::map<std::string, std::int64_t> ids;
@@ -256,10 +262,10 @@ TEST_F(ChangeListener, MergedPatternsNameAnotherTableOrNone) {
     EXPECT_EQ(b.getChangedIdList("A"), std::vector<std::int64_t>{ids["A"]});
 }
 
-TEST_F(ChangeListener, DecodingOfPatterns) {
+TEST_F(ChangeListening, DecodingOfPatterns) {
     Database& ws = workstation("PC1");
     struct Case {
-        Database::EventCounts counts;
+        ChangeListener::EventCounts counts;
         std::optional<std::string> table;
     } cases[] = {
         {{{"7", 1}}, "A"},
@@ -275,37 +281,45 @@ TEST_F(ChangeListener, DecodingOfPatterns) {
     for (const Case& c : cases) {
         std::string label;
         for (const auto& [name, n] : c.counts) label += name + "=" + std::to_string(n) + " ";
-        EXPECT_EQ(ws.decodeTableName(c.counts), c.table) << label;
+        EXPECT_EQ(ws.changes().decodeTableName(c.counts), c.table) << label;
     }
 }
 
-TEST_F(ChangeListener, ListenersRunInOrderOnACopyAndCanBeRemoved) {
+TEST_F(ChangeListening, ListenersRunInOrderOnACopyAndCanBeRemoved) {
     Database& ws = workstation("PC1");
-    ws.stopChangeListener();  // onUpdate is called by the test alone
+    ws.changes().stop();  // onUpdate is called by the test alone
     std::vector<std::string> calls;
-    const auto first = ws.addUpdateListener([&](const std::string& t) { calls.push_back("first " + t); });
-    ws.addUpdateListener([&](const std::string& t) {
+    std::vector<Subscription> late;
+    Subscription first = ws.changes().addUpdateListener([&](const std::string& t) { calls.push_back("first " + t); });
+    Subscription second = ws.changes().addUpdateListener([&](const std::string& t) {
         calls.push_back("second " + t);
         // Added during a call: runs from the next call on.
-        ws.addUpdateListener([&](const std::string& t2) { calls.push_back("late " + t2); });
+        late.push_back(ws.changes().addUpdateListener([&](const std::string& t2) { calls.push_back("late " + t2); }));
     });
-    ws.addKickListener([&] { calls.push_back("kick"); });
+    Subscription kick = ws.changes().addKickListener([&] { calls.push_back("kick"); });
 
-    ws.onUpdate({{"7", 1}, {"kick", 1}});
+    ws.changes().onUpdate({{"7", 1}, {"kick", 1}});
     EXPECT_EQ(calls, (Notes{"first A", "second A", "kick"}));
 
+    // Each handle removes exactly its own listener, once.
     calls.clear();
-    EXPECT_TRUE(ws.removeUpdateListener(first));
-    EXPECT_FALSE(ws.removeUpdateListener(first));
-    EXPECT_FALSE(ws.removeKickListener(first));
-    ws.onUpdate({{"6", 1}});
+    first.reset();
+    EXPECT_FALSE(first);
+    first.reset();
+    kick.reset();
+    ws.changes().onUpdate({{"6", 1}, {"kick", 1}});
     EXPECT_EQ(calls, (Notes{"second B", "late B"}));
+
+    late.clear();
+    calls.clear();
+    ws.changes().onUpdate({{"6", 1}});
+    EXPECT_EQ(calls, (Notes{"second B"}));
 }
 
-TEST_F(ChangeListener, AFailingListenerIsLoggedTheOthersRunAndTheLoopGoesOn) {
+TEST_F(ChangeListening, AFailingListenerIsLoggedTheOthersRunAndTheLoopGoesOn) {
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
-    b.addUpdateListener([](const std::string&) { throw ValueError("listener faalt"); });
+    Subscription failing = b.changes().addUpdateListener([](const std::string&) { throw ValueError("listener faalt"); });
     heard.listenTo(b);
     LogFromHere log;
 
@@ -318,16 +332,56 @@ TEST_F(ChangeListener, AFailingListenerIsLoggedTheOthersRunAndTheLoopGoesOn) {
     EXPECT_TRUE(log.waitFor("UpdateListener.run(): Listener raises exception:\nlistener faalt", 2));
 }
 
-TEST_F(ChangeListener, CloseEndsTheThreadPromptly) {
+// A workstation whose listener cannot connect would never hear changes or
+// kicks: its start fails with the reason. The server refuses new
+// connections while a shutdown with "deny new attachments" waits for the
+// existing ones (which stay, so the shutdown fails and the database is
+// back online afterwards).
+TEST_F(ChangeListening, AListenerThatCannotConnectFailsTheStartWithItsReason) {
+    auto& doc = documents_.emplace_back();
+    ASSERT_TRUE(doc.load_string(kSchema.c_str()));
+    opened_.push_back(
+        std::make_unique<Database>(doc.document_element().first_child(), db().server().host, db().path(), db().password()));
+    Database& ws = *opened_.back();
+    ws.schema().synchronise();
+
+    const std::string shutdown = "fbsvcmgr " + db().server().serviceManager() + " user SYSDBA password '" +
+                                 db().server().sysdbaPassword + "' action_properties dbname '" + db().path() +
+                                 "' prp_shutdown_mode prp_sm_full prp_deny_new_attachments 4 >/dev/null 2>&1";
+    std::thread refusing([&] { std::system(shutdown.c_str()); });
+    // Until the server refuses new connections.
+    const auto until = Clock::now() + 3s;
+    for (bool refused = false; !refused && Clock::now() < until;) {
+        try {
+            db().connect();
+            std::this_thread::sleep_for(20ms);
+        } catch (const fb::Error&) {
+            refused = true;
+        }
+    }
+    try {
+        ws.changes().start();
+        ADD_FAILURE() << "the listener started";
+    } catch (const ChangeListenerError& e) {
+        EXPECT_NE(std::string(e.what()).find("shutdown"), std::string::npos) << e.what();
+    }
+    refusing.join();
+    EXPECT_FALSE(ws.changes().isRunning());
+    // Back online: the next start works.
+    EXPECT_NO_THROW(ws.initialize());
+    EXPECT_TRUE(ws.changes().isRunning());
+}
+
+TEST_F(ChangeListening, CloseEndsTheThreadPromptly) {
     Database& ws = workstation("PC1");
-    EXPECT_TRUE(ws.isChangeListenerRunning());
+    EXPECT_TRUE(ws.changes().isRunning());
     LogFromHere log;
 
     const auto start = Clock::now();
     ws.close();
     EXPECT_LT(Clock::now() - start, 3s);
 
-    EXPECT_FALSE(ws.isChangeListenerRunning());
+    EXPECT_FALSE(ws.changes().isRunning());
     const std::string text = log.text();
     const std::size_t stopping = text.find("UpdateListener.stop(): Stopping...");
     const std::size_t stopped = text.find("UpdateListener.run(): Stopped.");
@@ -336,7 +390,7 @@ TEST_F(ChangeListener, CloseEndsTheThreadPromptly) {
     EXPECT_LT(stopping, stopped);
 }
 
-TEST_F(ChangeListener, ASecondInitializeKeepsTheRunningListener) {
+TEST_F(ChangeListening, ASecondInitializeKeepsTheRunningListener) {
     LogFromHere log;
     Database& a = workstation("PC1");
     Database& b = workstation("PC2");
@@ -354,11 +408,11 @@ TEST_F(ChangeListener, ASecondInitializeKeepsTheRunningListener) {
 // The listener on its own: a wait that fails (its connection is cut by the
 // server) is logged again and again without ending the loop, and stop()
 // still ends it at once, also during the pause after a failure.
-TEST_F(ChangeListener, LostConnectionIsLoggedAndStopStillEndsTheLoop) {
+TEST_F(ChangeListening, LostConnectionIsLoggedAndStopStillEndsTheLoop) {
     workstation("PC1").close();  // the schema, without any other connection
     LogFromHere log;
     auto listener = std::make_shared<UpdateListener>(
-        Database::changeEventNames(), db().server().host, db().path(), db().user(), db().password(),
+        ChangeListener::changeEventNames(), db().server().host, db().path(), db().user(), db().password(),
         [](const UpdateListener::Counts&) {}, 200ms);
     listener->start();
     ASSERT_TRUE(log.waitFor("UpdateListener.run(): starting thread"));

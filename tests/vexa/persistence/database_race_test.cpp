@@ -12,6 +12,7 @@
 
 #include "support/database_fixture.h"
 #include "support/atonce.h"
+#include "vexa/persistence/bulkwrite.h"
 
 namespace {
 
@@ -118,6 +119,45 @@ TEST_F(StartingTogether, BothWorkstationsStartOnAFreshAndOnAnExistingDatabase) {
         EXPECT_NO_THROW(tessivo::test::runAtOnce([&](int which) { both[which]->initialize(); }));
         EXPECT_NO_THROW(both[0]->addRecord("Item", {{"naam", Bytes{std::string("x")}}}));
         closeAll();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two workstations starting at the same moment with a changed description
+// both alter the same table: one alters it, the other waits and finds it
+// altered. Neither drops the other's copy, and every record keeps every
+// value. Several rounds, so that the two meet at different steps.
+TEST_F(StartingTogether, BothWorkstationsAlterAChangedTableWithoutLosingARecord) {
+    constexpr int records = 2000;
+    const std::string before =
+        schemaXml("<table name=\"Item\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>");
+    std::string description = before;
+    {
+        Database& db = open(before);
+        db.initialize();
+        BulkWrite bulk(db, {1000, std::chrono::seconds(10)});
+        for (int i = 1; i <= records; ++i) db.addRecord("Item", {{"naam", Bytes{std::to_string(i)}}});
+        bulk.commit();
+        closeAll();
+    }
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Each round adds one column and drops the previous round's.
+        const std::string added = "extra" + std::to_string(round);
+        const std::string after = schemaXml("<table name=\"Item\"><column name=\"naam\" type=\"dbtypes.stringType\"/>"
+                                            "<column name=\"" + added + "\" type=\"dbtypes.boolType\"/></table>");
+        Database* both[2] = {&open(after), &open(after)};
+        EXPECT_NO_THROW(tessivo::test::runAtOnce([&](int which) { both[which]->initialize(); }));
+        closeAll();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Item"), Value(std::int64_t{records}));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Item WHERE CAST(naam AS INTEGER) = id"), Value(std::int64_t{records}));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Item WHERE " + added + " = 0"), Value(std::int64_t{records}));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM temp_Item"), Value(std::int64_t{records}));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM vexa_columns WHERE tablename = 'Item'"), Value(std::int64_t{2}));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM vexa_alterations"), Value(std::int64_t{0}));
     }
 }
 

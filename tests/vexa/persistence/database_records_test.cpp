@@ -195,6 +195,42 @@ TEST_F(RecordStore, LocksBetweenTwoWorkstations) {
     EXPECT_TRUE(db->releaseRecord("Item", 77));
 }
 
+// A lock value that no workstation writes (a damaged record, an outside
+// tool) is reported, not waited on for ever.
+TEST_F(RecordStore, AnInvalidLockValueIsReportedNotLoopedOn) {
+    db->addRecord("Item", item("een"));
+    for (const char* value : {"-1", "-7"}) {
+        SCOPED_TRACE(value);
+        execute(std::string("UPDATE Item SET mutex = ") + value + " WHERE id = 1");
+        try {
+            db->lockRecord("Item", 1);
+            ADD_FAILURE() << "no error";
+        } catch (const UpdateError& e) {
+            EXPECT_NE(std::string(e.what()).find(value), std::string::npos) << e.what();
+        }
+    }
+    // Taking it over by force still works, and so does the lock afterwards.
+    EXPECT_TRUE(db->lockRecord("Item", 1, true).acquired);
+    EXPECT_TRUE(db->releaseRecord("Item", 1));
+    EXPECT_TRUE(db->lockRecord("Item", 1).acquired);
+}
+
+// Versions come from the table's counter: removing the records with the
+// highest versions for good never lets a later change reuse one.
+TEST_F(RecordStore, VersionsNeverGoBackAfterCompress) {
+    db->addRecord("Item", item("een"));
+    db->addRecord("Item", item("twee"));
+    const std::int64_t removed = db->removeRecord("Item", 2);
+    db->compressDatabase();
+    EXPECT_GT(db->updateRecord("Item", 1, item("een!")), removed);
+    const AddAnswer added = db->addRecord("Item", item("drie"));
+    EXPECT_EQ(added.id, 3);
+    EXPECT_GT(added.version, removed + 1);
+    // Another workstation, started afresh, continues from the counter too.
+    Database& other = openInitialized(kSchema);
+    EXPECT_EQ(other.removeRecord("Item", 3), added.version + 1);
+}
+
 TEST_F(RecordStore, LongWorkstationNamesStillFitAndRelease) {
     db->setWorkstation(std::string(40, 'u'), "computer-" + std::string(40, 'c'));
     db->addRecord("Item", item("een"));

@@ -9,6 +9,8 @@
 #include "support/testenv.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/paths.h"
+#include "vexa/persistence/schemasync.h"
+#include "vexa/persistence/sessions.h"
 
 namespace {
 
@@ -28,13 +30,13 @@ const std::string kLandAndPersoon = schemaXml(
     "  <column name=\"actief\" type=\"dbtypes.boolType\"/>"
     "</table>");
 
-class SchemaSync : public DatabaseTest {};
+class SchemaSynchronisation : public DatabaseTest {};
 
-TEST_F(SchemaSync, FreshDatabaseGetsDomainsSystemTablesSessionTriggerAndSingleRows) {
+TEST_F(SchemaSynchronisation, FreshDatabaseGetsDomainsSystemTablesSessionTriggerAndSingleRows) {
     Database& db = open();
     for (int round = 0; round < 2; ++round) {  // the second round finds everything
-        db._ensureDomainsExist();
-        db._ensureSystemTablesExist();
+        db.schema()._ensureDomainsExist();
+        db.schema()._ensureSystemTablesExist();
     }
     EXPECT_EQ(names("SELECT RDB$FIELD_NAME FROM RDB$FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                     "AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'"),
@@ -46,7 +48,10 @@ TEST_F(SchemaSync, FreshDatabaseGetsDomainsSystemTablesSessionTriggerAndSingleRo
                                      "VEXA_LOGGEDIN", "VEXA_UPDATEINFO", "VEXA_PRIVILEGES_RULE",
                                      "VEXA_PRIVILEGES_USER", "VEXA_PRIVILEGES_GROUP",
                                      "VEXA_PRIVILEGES_GROUP_HAS_USER", "VEXA_PRIVILEGES_USER_HAS_RULE",
-                                     "VEXA_PRIVILEGES_GROUP_HAS_RULE"}));
+                                     "VEXA_PRIVILEGES_GROUP_HAS_RULE", "VEXA_ALTERATIONS"}));
+    EXPECT_EQ(columnsOf("VEXA_TABLES"), (std::vector<std::string>{"NAME", "ID", "LASTVERSION"}));
+    EXPECT_EQ(names("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+              (std::set<std::string>{"VEXA_LOGGEDIN_ID"}));
     EXPECT_EQ(columnsOf("VEXA_DATABASEINFO"),
               (std::vector<std::string>{"VERSION", "FIRSTSTARTUP", "LASTLOGIN", "CR_DIRECTORY", "CR_MD5KEY"}));
     EXPECT_EQ(names("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
@@ -58,7 +63,24 @@ TEST_F(SchemaSync, FreshDatabaseGetsDomainsSystemTablesSessionTriggerAndSingleRo
     EXPECT_EQ(db.getUpdateInfo({"installerfile", "installerversion"}), (ValueList{Bytes{}, ""}));
 }
 
-TEST_F(SchemaSync, InitializeCreatesDescribedTablesWithMetaColumnsAndZeroCounters) {
+// A database made before the version counter and the session sequence
+// existed gets them, and its versions go on above the highest it holds.
+TEST_F(SchemaSynchronisation, AnOlderDatabaseGetsTheVersionCounterAndTheSessionSequence) {
+    const std::string item = schemaXml("<table name=\"Item\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>");
+    Database& first = openInitialized(item);
+    first.addRecord("Item", {{"naam", Bytes{"a"}}});
+    closeAll();
+    execute("DROP SEQUENCE vexa_loggedin_id");
+    execute("ALTER TABLE vexa_tables DROP lastversion");
+    execute("UPDATE Item SET version = 41");
+
+    Database& db = openInitialized(item);
+    EXPECT_EQ(columnsOf("VEXA_TABLES"), (std::vector<std::string>{"NAME", "ID", "LASTVERSION"}));
+    EXPECT_EQ(db.addRecord("Item", {{"naam", Bytes{"b"}}}), (AddAnswer{2, 42}));
+    EXPECT_EQ(db.sessions().loginUser("Gast", "", "PC1", "t", {"Item", "naam", "naam"}), std::optional<std::int64_t>(1));
+}
+
+TEST_F(SchemaSynchronisation, InitializeCreatesDescribedTablesWithMetaColumnsAndZeroCounters) {
     Database& db = openInitialized(kLandAndPersoon);
     EXPECT_EQ(columnsOf("PERSOON"), (std::vector<std::string>{"ID", "VERSION", "DELETED", "MUTEX", "LOCKEDBY",
                                                                "ACHTERNAAM", "ID_LAND", "ACTIEF"}));
@@ -85,7 +107,7 @@ TEST_F(SchemaSync, InitializeCreatesDescribedTablesWithMetaColumnsAndZeroCounter
     EXPECT_THROW(db.getTableByName("persoon"), InvalidTableError);
 }
 
-TEST_F(SchemaSync, SecondStartCreatesNothingAndRecreatesTheTriggers) {
+TEST_F(SchemaSynchronisation, SecondStartCreatesNothingAndRecreatesTheTriggers) {
     {
         Database& first = openInitialized(kLandAndPersoon);
         first.addRecord("Land", {{"landnaam", Bytes{"Nederland"}}});
@@ -108,7 +130,7 @@ TEST_F(SchemaSync, SecondStartCreatesNothingAndRecreatesTheTriggers) {
     EXPECT_FALSE(std::any_of(tables.begin(), tables.end(), [](const std::string& t) { return t.starts_with("TEMP_"); }));
 }
 
-TEST_F(SchemaSync, AddedColumnsRebuildTheTableKeepingValuesAndFillingTypeDefaults) {
+TEST_F(SchemaSynchronisation, AddedColumnsRebuildTheTableKeepingValuesAndFillingTypeDefaults) {
     const std::string before = schemaXml(
         "<table name=\"Item\">"
         "  <column name=\"naam\" type=\"dbtypes.stringType\"/>"
@@ -157,11 +179,11 @@ TEST_F(SchemaSync, AddedColumnsRebuildTheTableKeepingValuesAndFillingTypeDefault
                                     {"notitie", Value()}, {"bedrag", 2.5}}),
               (AddAnswer{4, 5}));
     // The indexes and the trigger came back with the new table.
-    EXPECT_TRUE(userIndexes().contains(upperName(Database::_generateIndexName("Item", {"version"}))));
+    EXPECT_TRUE(userIndexes().contains(upperName(vexa::persistence::SchemaSync::_generateIndexName("Item", {"version"}))));
     EXPECT_EQ(triggerSource("ITEM_AI"), "AS BEGIN POST_EVENT '7'; END");
 }
 
-TEST_F(SchemaSync, RemovedColumnLosesItsValues) {
+TEST_F(SchemaSynchronisation, RemovedColumnLosesItsValues) {
     const std::string both = schemaXml(
         "<table name=\"Item\"><column name=\"a\" type=\"dbtypes.stringType\"/>"
         "<column name=\"b\" type=\"dbtypes.stringType\"/></table>");
@@ -180,7 +202,7 @@ TEST_F(SchemaSync, RemovedColumnLosesItsValues) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM temp_Item"), Value(1));
 }
 
-TEST_F(SchemaSync, ChangedColumnTypeStopsWithTheColumnNames) {
+TEST_F(SchemaSynchronisation, ChangedColumnTypeStopsWithTheColumnNames) {
     openInitialized(schemaXml("<table name=\"Item\"><column name=\"a\" type=\"dbtypes.stringType\"/>"
                               "<column name=\"b\" type=\"dbtypes.intType\"/>"
                               "<column name=\"c\" type=\"dbtypes.stringType\"/></table>"))
@@ -201,7 +223,7 @@ TEST_F(SchemaSync, ChangedColumnTypeStopsWithTheColumnNames) {
     EXPECT_FALSE(userTables().contains("TEMP_ITEM"));
 }
 
-TEST_F(SchemaSync, TableWithTwoRelationsGetsThreeIndexes) {
+TEST_F(SchemaSynchronisation, TableWithTwoRelationsGetsThreeIndexes) {
     const std::string xml = schemaXml(
         "<table name=\"Persoon\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>"
         "<table name=\"Instantie\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>"
@@ -212,9 +234,9 @@ TEST_F(SchemaSync, TableWithTwoRelationsGetsThreeIndexes) {
     openInitialized(xml);
     const auto indexes = names("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'FUNCTIE' "
                                "AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$'");
-    const std::string onVersion = upperName(Database::_generateIndexName("Functie", {"version"}));
-    const std::string onPersoon = upperName(Database::_generateIndexName("Functie", {"id_persoon"}));
-    const std::string onInstantie = upperName(Database::_generateIndexName("Functie", {"id_instantie"}));
+    const std::string onVersion = upperName(vexa::persistence::SchemaSync::_generateIndexName("Functie", {"version"}));
+    const std::string onPersoon = upperName(vexa::persistence::SchemaSync::_generateIndexName("Functie", {"id_persoon"}));
+    const std::string onInstantie = upperName(vexa::persistence::SchemaSync::_generateIndexName("Functie", {"id_instantie"}));
     EXPECT_EQ(indexes, (std::set<std::string>{onVersion, onPersoon, onInstantie}));
     // Descending on the version, ascending on the relations.
     EXPECT_EQ(scalar("SELECT RDB$INDEX_TYPE FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?", {onVersion}), Value(1));
@@ -224,7 +246,7 @@ TEST_F(SchemaSync, TableWithTwoRelationsGetsThreeIndexes) {
     EXPECT_EQ(userIndexes().size(), 5u);
 }
 
-TEST_F(SchemaSync, TriggersPostTheEventsOfTheTableCodes) {
+TEST_F(SchemaSynchronisation, TriggersPostTheEventsOfTheTableCodes) {
     std::string tables;
     for (int i = 1; i <= 5; ++i)
         tables += "<table name=\"T" + std::to_string(i) + "\"><column name=\"a\" type=\"dbtypes.intType\"/></table>";
@@ -234,7 +256,7 @@ TEST_F(SchemaSync, TriggersPostTheEventsOfTheTableCodes) {
     EXPECT_EQ(triggerSource("T5_AI"), "AS BEGIN POST_EVENT '5'; POST_EVENT '7'; END");
 }
 
-TEST_F(SchemaSync, UnknownRelationTableStopsBeforeAnythingChanges) {
+TEST_F(SchemaSynchronisation, UnknownRelationTableStopsBeforeAnythingChanges) {
     Database& db = open(schemaXml("<table name=\"Functie\">"
                                   "<column name=\"id_persoon\" type=\"dbtypes.RelationType('Persoon', ['naam'])\"/>"
                                   "</table>"));
@@ -242,7 +264,7 @@ TEST_F(SchemaSync, UnknownRelationTableStopsBeforeAnythingChanges) {
     EXPECT_TRUE(userTables().empty());
 }
 
-TEST_F(SchemaSync, TableRestoredFromItsCopyAfterAnInterruptedAlteration) {
+TEST_F(SchemaSynchronisation, TableRestoredFromItsCopyAfterAnInterruptedAlteration) {
     const std::string v1 = schemaXml("<table name=\"Item\"><column name=\"a\" type=\"dbtypes.stringType\"/></table>");
     const std::string v2 = schemaXml("<table name=\"Item\"><column name=\"a\" type=\"dbtypes.stringType\"/>"
                                      "<column name=\"b\" type=\"dbtypes.intType\"/></table>");
@@ -259,8 +281,8 @@ TEST_F(SchemaSync, TableRestoredFromItsCopyAfterAnInterruptedAlteration) {
     EXPECT_EQ(db.addRecord("Item", {{"a", Bytes{"next"}}, {"b", 2}}).id, 2);
 }
 
-TEST_F(SchemaSync, TableWithoutColumnRecordsKeepsItsValues) {
-    open()._ensureDomainsExist();
+TEST_F(SchemaSynchronisation, TableWithoutColumnRecordsKeepsItsValues) {
+    open().schema()._ensureDomainsExist();
     closeAll();
     execute("CREATE TABLE Item (id integer not null primary key, version integer, deleted integer, mutex integer, "
             "lockedby STRING, naam TEXT)");
@@ -274,7 +296,7 @@ TEST_F(SchemaSync, TableWithoutColumnRecordsKeepsItsValues) {
 }
 
 // The repository's own description must synchronise cleanly, twice.
-TEST_F(SchemaSync, ShippedSchemaDescriptionSynchronises) {
+TEST_F(SchemaSynchronisation, ShippedSchemaDescriptionSynchronises) {
     const std::filesystem::path file = TESSIVO_SOURCE_DIR "/xml/database.xml";
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     const std::string xml = tessivo::test::readFile(file);

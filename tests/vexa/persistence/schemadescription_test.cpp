@@ -5,6 +5,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/schemadescription.h"
+#include "vexa/persistence/schemasync.h"
 
 namespace {
 
@@ -85,22 +86,22 @@ TEST(SchemaDescription, AtMost255Tables) {
 }
 
 TEST(SchemaNames, IndexNamesOfTheExamples) {
-    EXPECT_EQ(Database::_generateIndexName("Persoon", {"version"}), "Perso_version_01_279CDA501");
-    EXPECT_EQ(Database::_generateIndexName("Instantie", {"naam_officieel"}), "Insta_naam_offici_01_3863D02A8");
-    const std::string two = Database::_generateIndexName("Uren", {"id_medewerker", "id_project"});
+    EXPECT_EQ(SchemaSync::_generateIndexName("Persoon", {"version"}), "Perso_version_01_279CDA501");
+    EXPECT_EQ(SchemaSync::_generateIndexName("Instantie", {"naam_officieel"}), "Insta_naam_offici_01_3863D02A8");
+    const std::string two = SchemaSync::_generateIndexName("Uren", {"id_medewerker", "id_project"});
     EXPECT_TRUE(two.starts_with("Uren_id_medewerk_02_")) << two;
     EXPECT_LE(two.size(), 30u);
 }
 
 TEST(SchemaNames, TableCodesAndTheirTriggers) {
-    EXPECT_EQ(Database::tableCode(1), "00000001");
-    EXPECT_EQ(Database::tableCode(5), "00000101");
-    EXPECT_EQ(Database::tableCode(255), "11111111");
-    EXPECT_EQ(Database::triggerStatement("Persoon", Database::tableCode(1)),
+    EXPECT_EQ(SchemaSync::tableCode(1), "00000001");
+    EXPECT_EQ(SchemaSync::tableCode(5), "00000101");
+    EXPECT_EQ(SchemaSync::tableCode(255), "11111111");
+    EXPECT_EQ(SchemaSync::triggerStatement("Persoon", SchemaSync::tableCode(1)),
               "CREATE TRIGGER Persoon_ai FOR Persoon ACTIVE AFTER INSERT OR UPDATE AS BEGIN POST_EVENT '7'; END;");
-    EXPECT_EQ(Database::triggerStatement("T", Database::tableCode(5)),
+    EXPECT_EQ(SchemaSync::triggerStatement("T", SchemaSync::tableCode(5)),
               "CREATE TRIGGER T_ai FOR T ACTIVE AFTER INSERT OR UPDATE AS BEGIN POST_EVENT '5'; POST_EVENT '7'; END;");
-    EXPECT_EQ(Database::triggerStatement("T", Database::tableCode(255)),
+    EXPECT_EQ(SchemaSync::triggerStatement("T", SchemaSync::tableCode(255)),
               "CREATE TRIGGER T_ai FOR T ACTIVE AFTER INSERT OR UPDATE AS BEGIN POST_EVENT '0'; POST_EVENT '1'; "
               "POST_EVENT '2'; POST_EVENT '3'; POST_EVENT '4'; POST_EVENT '5'; POST_EVENT '6'; POST_EVENT '7'; END;");
 }

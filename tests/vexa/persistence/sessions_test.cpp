@@ -15,6 +15,8 @@
 #include "support/atonce.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/passwordhash.h"
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/sessions.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ const std::string kSchema = schemaXml(
 
 const UserTable kUsers{"Medewerker", "inlognaam", "wachtwoord"};
 
-class Sessions : public DatabaseTest {
+class SessionRows : public DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -49,7 +51,7 @@ protected:
             .id;
     }
     std::optional<std::int64_t> login(const std::string& name, const std::string& password, Database* on = nullptr) {
-        return (on ? on : db)->loginUser(name, password, "PC1", "01-02-2024 10:11:12", kUsers);
+        return (on ? on : db)->sessions().loginUser(name, password, "PC1", "01-02-2024 10:11:12", kUsers);
     }
     std::string storedPassword(std::int64_t id) {
         return text(scalar("SELECT wachtwoord FROM Medewerker WHERE id = ?", {id}));
@@ -59,19 +61,30 @@ protected:
     Database* db = nullptr;
 };
 
-TEST_F(Sessions, IdsAreOneAboveTheHighestRemaining) {
+TEST_F(SessionRows, IdsAreNeverHandedOutTwice) {
     Database& other = open(kSchema);
     EXPECT_EQ(login("Gast", ""), 1);
     EXPECT_EQ(login("Gast", "", &other), 2);
-    db->logoutUser(1);
+    // The highest session ends (a kick, or a close): its id stays used, so
+    // the kicked workstation can never take a new session for its own.
+    db->sessions().logoutUser(2);
     EXPECT_EQ(login("Gast", ""), 3);
-    const std::vector<SessionRow> sessions = db->getUsersWhoAreLoggedIn();
-    ASSERT_EQ(sessions.size(), 2u);
-    EXPECT_EQ(sessions[0], (SessionRow{2, "Gast", "PC1", "01-02-2024 10:11:12"}));
-    EXPECT_EQ(sessions[1].id, 3);
+    db->sessions().logoutUser(3);
+    db->sessions().logoutUser(1);
+    EXPECT_EQ(login("Gast", "", &other), 4);
+    const std::vector<SessionRow> sessions = db->sessions().getUsersWhoAreLoggedIn();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0], (SessionRow{4, "Gast", "PC1", "01-02-2024 10:11:12"}));
 }
 
-TEST_F(Sessions, WorkstationsLoggingInAtOnceGetDifferentIds) {
+TEST_F(SessionRows, RowsFromBeforeTheCounterAreSkipped) {
+    // A database whose sessions were numbered by the rows alone.
+    execute("INSERT INTO vexa_loggedin (id, inlognaam, computernaam, datetime) VALUES (41, 'oud', 'PC9', 't')");
+    EXPECT_EQ(login("Gast", ""), 42);
+    EXPECT_EQ(login("Gast", ""), 43);
+}
+
+TEST_F(SessionRows, WorkstationsLoggingInAtOnceGetDifferentIds) {
     constexpr int perWorkstation = 40;
     Database* both[2] = {db, &open(kSchema)};
     std::vector<std::int64_t> ids[2];
@@ -86,15 +99,15 @@ TEST_F(Sessions, WorkstationsLoggingInAtOnceGetDifferentIds) {
     EXPECT_EQ(all, expected);
 }
 
-TEST_F(Sessions, GuestNeedsNoUserTable) {
+TEST_F(SessionRows, GuestNeedsNoUserTable) {
     // A user table that does not exist shows that nothing was read.
     const UserTable missing{"Nergens", "naam", "geheim"};
-    EXPECT_EQ(db->loginUser("Gast", "", "PC1", "t", missing), 1);
-    EXPECT_THROW(db->loginUser("Gast", "x", "PC1", "t", missing), std::exception);
+    EXPECT_EQ(db->sessions().loginUser("Gast", "", "PC1", "t", missing), 1);
+    EXPECT_THROW(db->sessions().loginUser("Gast", "x", "PC1", "t", missing), std::exception);
     EXPECT_EQ(sessionCount(), 1);
 }
 
-TEST_F(Sessions, PasswordRules) {
+TEST_F(SessionRows, PasswordRules) {
     const std::string hash = hashPassword("geheim");
     struct Case {
         const char* label;
@@ -125,7 +138,7 @@ TEST_F(Sessions, PasswordRules) {
     }
 }
 
-TEST_F(Sessions, UnknownOrDeletedUsersAreRefusedAndNothingIsWritten) {
+TEST_F(SessionRows, UnknownOrDeletedUsersAreRefusedAndNothingIsWritten) {
     const std::int64_t id = addUser("PIET", std::nullopt);
     db->removeRecord("Medewerker", id);
     EXPECT_EQ(login("PIET", ""), std::nullopt);
@@ -134,7 +147,7 @@ TEST_F(Sessions, UnknownOrDeletedUsersAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(sessionCount(), 0);
 }
 
-TEST_F(Sessions, PlainPasswordIsReplacedByItsHashAfterTheFirstLogin) {
+TEST_F(SessionRows, PlainPasswordIsReplacedByItsHashAfterTheFirstLogin) {
     const std::int64_t id = addUser("JAN", "geheim");
     const std::int64_t version = db->getRecordVersion("Medewerker", id);
     ASSERT_TRUE(login("JAN", "geheim"));
@@ -148,60 +161,60 @@ TEST_F(Sessions, PlainPasswordIsReplacedByItsHashAfterTheFirstLogin) {
     EXPECT_EQ(storedPassword(id), stored);  // a hash is not hashed again
 }
 
-TEST_F(Sessions, LoginNamesAreUtf8) {
+TEST_F(SessionRows, LoginNamesAreUtf8) {
     addUser("JOSÉ", std::nullopt);
     EXPECT_TRUE(login("JOSÉ", ""));
     EXPECT_FALSE(login("JOSE", ""));
-    EXPECT_EQ(db->getUsersWhoAreLoggedIn().at(0).loginName, "JOSÉ");
+    EXPECT_EQ(db->sessions().getUsersWhoAreLoggedIn().at(0).loginName, "JOSÉ");
 }
 
-TEST_F(Sessions, GetUsersLeavesOutDeletedRecords) {
+TEST_F(SessionRows, GetUsersLeavesOutDeletedRecords) {
     addUser("A", std::nullopt);
     const std::int64_t removed = addUser("B", "x");
     addUser("C", "geheim");
     db->removeRecord("Medewerker", removed);
-    const std::vector<UserRow> users = db->getUsers(kUsers);
+    const std::vector<UserRow> users = db->sessions().getUsers(kUsers);
     ASSERT_EQ(users.size(), 2u);
     EXPECT_EQ(users[0], (UserRow{1, "A", std::nullopt}));
     EXPECT_EQ(users[1], (UserRow{3, "C", "geheim"}));
 }
 
-TEST_F(Sessions, UserTableNamesAreCheckedBeforeUse) {
+TEST_F(SessionRows, UserTableNamesAreCheckedBeforeUse) {
     const UserTable bad[] = {{"Medewerker; DROP TABLE Item", "inlognaam", "wachtwoord"},
                              {"Medewerker", "inlognaam = inlognaam OR 1", "wachtwoord"},
                              {"Medewerker", "inlognaam", ""}};
     for (const UserTable& users : bad) {
-        EXPECT_THROW(db->getUsers(users), ValueError);
-        EXPECT_THROW(db->loginUser("JAN", "", "PC1", "t", users), ValueError);
+        EXPECT_THROW(db->sessions().getUsers(users), ValueError);
+        EXPECT_THROW(db->sessions().loginUser("JAN", "", "PC1", "t", users), ValueError);
     }
 }
 
-TEST_F(Sessions, LogoutReachesEveryWorkstationAsAKick) {
+TEST_F(SessionRows, LogoutReachesEveryWorkstationAsAKick) {
     Database& other = openInitialized(kSchema);
     std::mutex mutex;
     std::condition_variable heard;
     int kicks = 0;
-    other.addKickListener([&] {
+    Subscription listening = other.changes().addKickListener([&] {
         std::lock_guard lock(mutex);
         ++kicks;
         heard.notify_all();
     });
     const std::int64_t id = *login("Gast", "");
-    db->logoutUser(id);
+    db->sessions().logoutUser(id);
     std::unique_lock lock(mutex);
     EXPECT_TRUE(heard.wait_for(lock, 10s, [&] { return kicks > 0; }));
     EXPECT_EQ(sessionCount(), 0);
 }
 
-TEST_F(Sessions, LogoutErrorsAreLoggedNotThrown) {
+TEST_F(SessionRows, LogoutErrorsAreLoggedNotThrown) {
     login("Gast", "");
     db->close();
-    EXPECT_NO_THROW(db->logoutUser(1));
-    EXPECT_NO_THROW(db->logoutUser(99));
+    EXPECT_NO_THROW(db->sessions().logoutUser(1));
+    EXPECT_NO_THROW(db->sessions().logoutUser(99));
     EXPECT_EQ(sessionCount(), 1);
 }
 
-TEST_F(Sessions, CompressRemovesDeletedRecordsForGoodAndIdsStayFresh) {
+TEST_F(SessionRows, CompressRemovesDeletedRecordsForGoodAndIdsStayFresh) {
     for (const char* name : {"a", "b", "c", "d", "e"}) db->addRecord("Item", {{"naam", Bytes{name}}});
     db->removeRecord("Item", 2);
     db->removeRecord("Item", 5);

@@ -15,6 +15,9 @@
 #include "vexa/core/passwordhash.h"
 #include "vexa/persistence/schemadescription.h"
 #include "vexa/users/usermanagementfile.h"
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/sessions.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST_F(UserManagementTest, WithoutUsersTheGuestLogsInAutomatically) {
     EXPECT_EQ(um.getUserId(), std::nullopt);
     EXPECT_EQ(um.getUserShortName(), "");
     EXPECT_EQ(sessionNames(), std::vector<std::string>{"Gast"});
-    const SessionRow row = db->getUsersWhoAreLoggedIn().at(0);
+    const SessionRow row = db->sessions().getUsersWhoAreLoggedIn().at(0);
     EXPECT_EQ(row.computerName, "PC1");
     // "DD-MM-YYYY HH:MM:SS"
     EXPECT_TRUE(std::regex_match(row.loginTime, std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d)"))) << row.loginTime;
@@ -94,12 +97,12 @@ TEST_F(UserManagementTest, AKickedWorkstationForgetsItsSessionAndTellsItsListene
     UserManagement& a = workstation("PC-A");
     UserManagement& b = workstation("PC-B");
     KickCounter kickedA, kickedB;
-    a.addKickListener(kickedA.listener());
-    b.addKickListener(kickedB.listener());
+    vexa::Subscription listening1 = a.addKickListener(kickedA.listener());
+    vexa::Subscription listening2 = b.addKickListener(kickedB.listener());
     ASSERT_TRUE(a.login("Gast", ""));
     ASSERT_TRUE(b.login("Gast", ""));
     KickCounter heardA;
-    a.getDatabase().addKickListener(heardA.listener());  // after A's check
+    vexa::Subscription listening3 = a.getDatabase().changes().addKickListener(heardA.listener());  // after A's check
 
     a.kickUser(*b.getSessionId());
     EXPECT_TRUE(kickedB.waitFor(1));
@@ -116,13 +119,13 @@ TEST_F(UserManagementTest, ClosingNormallyKicksNobody) {
     UserManagement& a = workstation("PC-A");
     UserManagement& b = workstation("PC-B");
     KickCounter kickedA, kickedB, heardA, heardB;
-    a.addKickListener(kickedA.listener());
-    b.addKickListener(kickedB.listener());
+    vexa::Subscription listening4 = a.addKickListener(kickedA.listener());
+    vexa::Subscription listening5 = b.addKickListener(kickedB.listener());
     ASSERT_TRUE(a.login("Gast", ""));
     ASSERT_TRUE(b.login("Gast", ""));
     // Registered after the kick checks, so they hear the kick after the checks ran.
-    a.getDatabase().addKickListener(heardA.listener());
-    b.getDatabase().addKickListener(heardB.listener());
+    vexa::Subscription listening6 = a.getDatabase().changes().addKickListener(heardA.listener());
+    vexa::Subscription listening7 = b.getDatabase().changes().addKickListener(heardB.listener());
 
     a.logout();
     ASSERT_TRUE(heardB.waitFor(1));  // B ran its check ...
@@ -137,11 +140,11 @@ TEST_F(UserManagementTest, AWorkstationNotLoggedInIgnoresKicks) {
     UserManagement& a = workstation("PC-A");
     UserManagement& waiting = workstation("PC-B");
     KickCounter kicked, heard;
-    waiting.addKickListener(kicked.listener());
+    vexa::Subscription listening8 = waiting.addKickListener(kicked.listener());
     ASSERT_TRUE(a.login("Gast", ""));
     waiting.login("NIEMAND", "");  // refused: registers nothing
-    waiting.getDatabase().addKickListener([&] { waiting.onCheckKicked(); });
-    waiting.getDatabase().addKickListener(heard.listener());
+    vexa::Subscription listening9 = waiting.getDatabase().changes().addKickListener([&] { waiting.onCheckKicked(); });
+    vexa::Subscription listening10 = waiting.getDatabase().changes().addKickListener(heard.listener());
     a.logout();
     ASSERT_TRUE(heard.waitFor(1));
     EXPECT_EQ(kicked.count(), 0);
@@ -179,15 +182,15 @@ TEST_F(UserManagementTest, KickingThisComputerLeavesOtherComputers) {
 TEST_F(UserManagementTest, RemovingAUserRemovesItsPrivilegesUser) {
     const std::int64_t jan = addEmployee("JAN");
     const std::int64_t piet = addEmployee("PIET");
-    const std::int64_t group = db->addPriviGroup("Sales", "", 0);
-    const std::int64_t janUser = db->ensurePriviUser(jan);
-    db->ensurePriviUserToGroup(janUser, group);
-    db->ensurePriviUser(piet);
+    const std::int64_t group = db->privileges().addPriviGroup("Sales", "", 0);
+    const std::int64_t janUser = db->privileges().ensurePriviUser(jan);
+    db->privileges().ensurePriviUserToGroup(janUser, group);
+    db->privileges().ensurePriviUser(piet);
     UserManagement& um = adopt(*db);
     um.removeUser(jan);
-    EXPECT_TRUE(db->getPriviUserIdFromProgramUserId(jan).empty());
-    EXPECT_TRUE(db->getPriviUsersFromGroupId(group, tessivo::test::kEmployeeUsers).empty());
-    EXPECT_EQ(db->getPriviUserIdFromProgramUserId(piet).size(), 1u);
+    EXPECT_TRUE(db->privileges().getPriviUserIdFromProgramUserId(jan).empty());
+    EXPECT_TRUE(db->privileges().getPriviUsersFromGroupId(group, tessivo::test::kEmployeeUsers).empty());
+    EXPECT_EQ(db->privileges().getPriviUserIdFromProgramUserId(piet).size(), 1u);
     EXPECT_NO_THROW(um.removeUser(99));
 }
 

@@ -20,10 +20,6 @@
 
 namespace vexa::gui {
 
-namespace {
-enum Kind { KNew, KEdit, KAbort, KStore, KDelete, KNavigate, KRefresh, KDBChanged };
-}
-
 FormView::FormView(wxWindow* parent, std::shared_ptr<model::Collection> collection)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL),
       collection_(std::move(collection)) {
@@ -39,34 +35,16 @@ FormView::~FormView() { detach(); }
 
 void FormView::attach() {
     model::Collection& c = *collection_;
-    listeners_ = {
-        {KNew, c.addNewListener([this] { onNew(); })},
-        {KEdit, c.addEditListener([this] { onEdit(); })},
-        {KAbort, c.addAbortListener([this] { onAbortOrStore(); })},
-        {KStore, c.addStoreListener([this] { onAbortOrStore(); })},
-        {KDelete, c.addDeleteListener([this] { onDelete(); })},
-        {KNavigate, c.addNavigateListener([this] { onNavigate("onNavigate"); })},
-        {KRefresh, c.addRefreshListener([this] { onNavigate("onRefresh"); })},
-        {KDBChanged, c.addDBChangedListener([this] { onNavigate("onDBChanged"); })},
-    };
+    listeners_ = subscriptions(c.addNewListener([this] { onNew(); }), c.addEditListener([this] { onEdit(); }),
+                               c.addAbortListener([this] { onAbortOrStore(); }),
+                               c.addStoreListener([this] { onAbortOrStore(); }),
+                               c.addDeleteListener([this] { onDelete(); }),
+                               c.addNavigateListener([this] { onNavigate("onNavigate"); }),
+                               c.addRefreshListener([this] { onNavigate("onRefresh"); }),
+                               c.addDBChangedListener([this] { onNavigate("onDBChanged"); }));
 }
 
-void FormView::detach() {
-    model::Collection& c = *collection_;
-    for (auto [kind, id] : listeners_) {
-        switch (kind) {
-            case KNew: c.removeNewListener(id); break;
-            case KEdit: c.removeEditListener(id); break;
-            case KAbort: c.removeAbortListener(id); break;
-            case KStore: c.removeStoreListener(id); break;
-            case KDelete: c.removeDeleteListener(id); break;
-            case KNavigate: c.removeNavigateListener(id); break;
-            case KRefresh: c.removeRefreshListener(id); break;
-            case KDBChanged: c.removeDBChangedListener(id); break;
-        }
-    }
-    listeners_.clear();
-}
+void FormView::detach() { listeners_.clear(); }
 
 void FormView::setCollection(std::shared_ptr<model::Collection> collection) {
     if (collection == collection_) return;

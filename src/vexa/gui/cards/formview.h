@@ -22,7 +22,7 @@
 
 #include "vexa/core/classregistry.h"
 #include "vexa/gui/tableview/operationscope.h"
-#include "vexa/model/listenerlist.h"
+#include "vexa/core/listenerlist.h"
 #include "vexa/persistence/recordtypes.h"
 
 namespace vexa::model {
@@ -131,7 +131,7 @@ private:
     std::set<std::string> notEditable_;
     std::map<std::string, RefereeListView*> refereeLists_;
     std::map<std::string, ReferenceField*> referenceFields_;
-    std::vector<std::pair<int, model::ListenerId>> listeners_;
+    std::vector<Subscription> listeners_;
 };
 
 }  // namespace vexa::gui

@@ -295,11 +295,11 @@ wxWindow* FormViewXml::createField(pugi::xml_node element, wxWindow* parent, boo
     if (editable) editableColumns_.push_back(column);
     if (element.attribute("onenter")) {
         const CallText call = callText(element, "onenter");
-        field->addEnterListener([this, call](FieldCtrl& f) { runCall(call, &f); });
+        fieldCalls_.push_back(field->addEnterListener([this, call](FieldCtrl& f) { runCall(call, &f); }));
     }
     if (element.attribute("onleave")) {
         const CallText call = callText(element, "onleave");
-        field->addLeaveListener([this, call](FieldCtrl& f) { runCall(call, &f); });
+        fieldCalls_.push_back(field->addLeaveListener([this, call](FieldCtrl& f) { runCall(call, &f); }));
     }
     return field;
 }

@@ -63,6 +63,7 @@ private:
     bool tooltips_ = false;
     std::vector<CallText> callTexts_;
     std::vector<std::string> editableColumns_;
+    std::vector<Subscription> fieldCalls_;  // the onenter and onleave calls of the fields
     std::map<std::string, BrowserPanel*> browserPanels_;
     std::map<std::string, wxWindow*> named_;
 };

@@ -61,27 +61,15 @@ std::string RefereeListView::getKey() const { return referringModel_->getTable()
 
 void RefereeListView::attachReferee() {
     model::Collection& c = *refereeCollection_;
-    refereeListeners_ = {
-        c.addNewListener([this] { clearList(); }),
-        c.addAbortListener([this] { unclearList(); }),
-        c.addStoreListener([this] { unclearList(); }),
-        c.addNavigateListener([this] { onRefereeMoved(); }),
-        c.addRefreshListener([this] { onRefereeMoved(); }),
-        c.addDBChangedListener([this] { onRefereeMoved(); }),
-    };
+    refereeListeners_ = subscriptions(c.addNewListener([this] { clearList(); }),
+                                      c.addAbortListener([this] { unclearList(); }),
+                                      c.addStoreListener([this] { unclearList(); }),
+                                      c.addNavigateListener([this] { onRefereeMoved(); }),
+                                      c.addRefreshListener([this] { onRefereeMoved(); }),
+                                      c.addDBChangedListener([this] { onRefereeMoved(); }));
 }
 
-void RefereeListView::detachReferee() {
-    if (refereeListeners_.size() != 6) return;
-    model::Collection& c = *refereeCollection_;
-    c.removeNewListener(refereeListeners_[0]);
-    c.removeAbortListener(refereeListeners_[1]);
-    c.removeStoreListener(refereeListeners_[2]);
-    c.removeNavigateListener(refereeListeners_[3]);
-    c.removeRefreshListener(refereeListeners_[4]);
-    c.removeDBChangedListener(refereeListeners_[5]);
-    refereeListeners_.clear();
-}
+void RefereeListView::detachReferee() { refereeListeners_.clear(); }
 
 void RefereeListView::setRefereeCollection(std::shared_ptr<model::Collection> collection) {
     if (!collection || collection == refereeCollection_) return;

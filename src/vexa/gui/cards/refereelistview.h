@@ -121,7 +121,7 @@ private:
     bool cleared_ = false;
     OpenCardHandler openCardHandler_;
     DoubleClickHandler doubleClickHandler_;
-    std::vector<model::ListenerId> refereeListeners_;
+    std::vector<Subscription> refereeListeners_;
 };
 
 }  // namespace vexa::gui

@@ -8,14 +8,10 @@ namespace vexa::gui {
 DefaultCollectionFollower::DefaultCollectionFollower(model::Model& model, std::function<void()> onChange)
     : collection_(model.getCollectionByName("default")) {
     if (!collection_) return;
-    refreshId_ = collection_->addRefreshListener(onChange);
-    dbChangedId_ = collection_->addDBChangedListener(std::move(onChange));
+    listeners_ = subscriptions(collection_->addRefreshListener(onChange),
+                               collection_->addDBChangedListener(std::move(onChange)));
 }
 
-DefaultCollectionFollower::~DefaultCollectionFollower() {
-    if (!collection_) return;
-    collection_->removeRefreshListener(refreshId_);
-    collection_->removeDBChangedListener(dbChangedId_);
-}
+DefaultCollectionFollower::~DefaultCollectionFollower() = default;
 
 }  // namespace vexa::gui

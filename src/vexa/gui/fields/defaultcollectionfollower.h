@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "vexa/model/listenerlist.h"
+#include <vector>
+
+#include "vexa/core/listenerlist.h"
 
 namespace vexa::model {
 class Collection;
@@ -30,8 +32,7 @@ public:
 
 private:
     std::shared_ptr<model::Collection> collection_;
-    model::ListenerId refreshId_ = 0;
-    model::ListenerId dbChangedId_ = 0;
+    std::vector<Subscription> listeners_;
 };
 
 }  // namespace vexa::gui

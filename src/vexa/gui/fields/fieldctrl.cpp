@@ -71,7 +71,7 @@ void FieldCtrl::onLoseFocus() {
 
 void FieldCtrl::fireEdit() { fire(editListeners_, "edit"); }
 
-void FieldCtrl::fire(const model::ListenerList<FieldCtrl&>& listeners, const char* kind) {
+void FieldCtrl::fire(const ListenerList<FieldCtrl&>& listeners, const char* kind) {
     try {
         listeners.fire(*this);
     } catch (...) {

@@ -26,7 +26,7 @@
 #include <wx/panel.h>
 
 #include "vexa/core/value.h"
-#include "vexa/model/listenerlist.h"
+#include "vexa/core/listenerlist.h"
 #include "vexa/persistence/dbtypes.h"
 
 namespace vexa::gui {
@@ -34,7 +34,6 @@ namespace vexa::gui {
 class FieldCtrl : public wxPanel {
 public:
     using Listener = std::function<void(FieldCtrl&)>;
-    using ListenerId = model::ListenerId;
 
     ~FieldCtrl() override;
 
@@ -60,12 +59,10 @@ public:
     virtual void setBackgroundColour(const wxColour& colour);
     wxColour getBackgroundColour() const { return colour_; }
 
-    ListenerId addEditListener(Listener listener) { return editListeners_.add(std::move(listener)); }
-    bool removeEditListener(ListenerId id) { return editListeners_.remove(id); }
-    ListenerId addEnterListener(Listener listener) { return enterListeners_.add(std::move(listener)); }
-    bool removeEnterListener(ListenerId id) { return enterListeners_.remove(id); }
-    ListenerId addLeaveListener(Listener listener) { return leaveListeners_.add(std::move(listener)); }
-    bool removeLeaveListener(ListenerId id) { return leaveListeners_.remove(id); }
+    // Each add answers the Subscription that removes that listener.
+    Subscription addEditListener(Listener listener) { return editListeners_.add(std::move(listener)); }
+    Subscription addEnterListener(Listener listener) { return enterListeners_.add(std::move(listener)); }
+    Subscription addLeaveListener(Listener listener) { return leaveListeners_.add(std::move(listener)); }
 
     // Moves the keyboard focus to the field's own control.
     void SetFocus() override;
@@ -93,15 +90,15 @@ protected:
 private:
     void onGainFocus();
     void onLoseFocus();
-    void fire(const model::ListenerList<FieldCtrl&>& listeners, const char* kind);
+    void fire(const ListenerList<FieldCtrl&>& listeners, const char* kind);
 
     std::shared_ptr<const persistence::Type> type_;
     bool enabled_ = true;
     wxColour colour_;
     std::vector<wxWindow*> coloured_;
-    model::ListenerList<FieldCtrl&> editListeners_;
-    model::ListenerList<FieldCtrl&> enterListeners_;
-    model::ListenerList<FieldCtrl&> leaveListeners_;
+    ListenerList<FieldCtrl&> editListeners_;
+    ListenerList<FieldCtrl&> enterListeners_;
+    ListenerList<FieldCtrl&> leaveListeners_;
 };
 
 }  // namespace vexa::gui

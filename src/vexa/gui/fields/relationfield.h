@@ -60,8 +60,7 @@ public:
     // Shows the value again and tells the refresh listeners.
     void refresh();
 
-    ListenerId addRefreshListener(RefreshListener listener) { return refreshListeners_.add(std::move(listener)); }
-    bool removeRefreshListener(ListenerId id) { return refreshListeners_.remove(id); }
+    Subscription addRefreshListener(RefreshListener listener) { return refreshListeners_.add(std::move(listener)); }
 
     // The "..." button: the chosen record's id becomes the value.
     void chooseRecord();
@@ -100,7 +99,7 @@ private:
     wxTextCtrl* text_ = nullptr;
     wxButton* chooseButton_ = nullptr;
     wxButton* clearButton_ = nullptr;
-    model::ListenerList<RelationField&> refreshListeners_;
+    ListenerList<RelationField&> refreshListeners_;
     // Declared last: it stops following before the rest goes.
     std::unique_ptr<DefaultCollectionFollower> follower_;
 };

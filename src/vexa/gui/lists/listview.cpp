@@ -59,31 +59,17 @@ ListView::~ListView() { detach(); }
 
 void ListView::attach() {
     model::Collection& c = *collection_;
-    listeners_ = {
-        c.addNewListener([this] { onCollectionNew(); }),
-        c.addEditListener([this] { onCollectionEdit(); }),
-        c.addAbortListener([this] { onCollectionAbort(); }),
-        c.addStoreListener([this] { onCollectionStore(); }),
-        c.addDeleteListener([this] { onCollectionDelete(); }),
-        c.addNavigateListener([this] { onCollectionNavigate(); }),
-        c.addRefreshListener([this] { onCollectionRefresh(); }),
-        c.addDBChangedListener([this] { onCollectionDBChanged(); }),
-    };
+    listeners_ = subscriptions(c.addNewListener([this] { onCollectionNew(); }),
+                               c.addEditListener([this] { onCollectionEdit(); }),
+                               c.addAbortListener([this] { onCollectionAbort(); }),
+                               c.addStoreListener([this] { onCollectionStore(); }),
+                               c.addDeleteListener([this] { onCollectionDelete(); }),
+                               c.addNavigateListener([this] { onCollectionNavigate(); }),
+                               c.addRefreshListener([this] { onCollectionRefresh(); }),
+                               c.addDBChangedListener([this] { onCollectionDBChanged(); }));
 }
 
-void ListView::detach() {
-    if (!collection_ || listeners_.size() != 8) return;
-    model::Collection& c = *collection_;
-    c.removeNewListener(listeners_[0]);
-    c.removeEditListener(listeners_[1]);
-    c.removeAbortListener(listeners_[2]);
-    c.removeStoreListener(listeners_[3]);
-    c.removeDeleteListener(listeners_[4]);
-    c.removeNavigateListener(listeners_[5]);
-    c.removeRefreshListener(listeners_[6]);
-    c.removeDBChangedListener(listeners_[7]);
-    listeners_.clear();
-}
+void ListView::detach() { listeners_.clear(); }
 
 void ListView::setCollection(std::shared_ptr<model::Collection> collection) {
     if (!collection || collection == collection_) return;

@@ -30,7 +30,7 @@
 
 #include "vexa/gui/lists/listcolumns.h"
 #include "vexa/gui/lists/listconfiguration.h"
-#include "vexa/model/listenerlist.h"
+#include "vexa/core/listenerlist.h"
 
 class wxMenu;
 
@@ -180,7 +180,7 @@ private:
     std::shared_ptr<model::Collection> collection_;
     std::vector<std::string> columnNames_;
     UserColumnNames userColumnNames_;
-    std::vector<model::ListenerId> listeners_;
+    std::vector<Subscription> listeners_;
     // Set while the list selects a row itself, so that the toolkit's
     // selection event does not navigate the collection again.
     bool selecting_ = false;

@@ -263,7 +263,7 @@ void SearchDialog::rebuildRow(int index, const std::string& column) {
     if (!row.kinds.empty()) row.conditionChoice->SetSelection(0);
     if (row.value) row.value->Destroy();
     row.value = createField(valueFieldClass(*type), panel_, type);
-    row.value->addEditListener([this](FieldCtrl&) { requestQuery(); });
+    row.valueEdits = row.value->addEditListener([this](FieldCtrl&) { requestQuery(); });
     updateValueFieldStates();
     updateListColumns();
     layoutPanel();

@@ -24,6 +24,7 @@
 
 #include <wx/dialog.h>
 
+#include "vexa/core/listenerlist.h"
 #include "vexa/model/searchmethod.h"
 #include "vexa/persistence/conditions.h"
 
@@ -113,6 +114,7 @@ private:
         wxChoice* columnChoice = nullptr;
         wxChoice* conditionChoice = nullptr;
         FieldCtrl* value = nullptr;
+        Subscription valueEdits;  // on value
         std::string columnName;
         std::vector<persistence::ConditionKind> kinds;
     };

@@ -47,6 +47,7 @@
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
 #include "vexa/model/model.h"
+#include "vexa/persistence/changelistener.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/table.h"
 
@@ -100,11 +101,11 @@ void Frame::build(pugi::xml_node panelViews) {
     {
         // The listener runs on the database's listener thread: it only posts.
         std::shared_ptr<FramePoster> poster = poster_;
-        updateListenerId_ = database_.addUpdateListener([this, poster](const std::string& tableName) {
+        updateListener_ = database_.changes().addUpdateListener([this, poster](const std::string& tableName) {
             poster->post([this, tableName] { onDatabaseChanged(tableName); });
         });
         if (services_.addKickListener)
-            kickListenerId_ = services_.addKickListener([this, poster] { poster->post([this] { onKicked(); }); });
+            kickListener_ = services_.addKickListener([this, poster] { poster->post([this] { onKicked(); }); });
     }
 
     // 3. The splitter with the tree pane and the view area.
@@ -191,24 +192,10 @@ void Frame::releaseSignals() {
     poster_->detach();
     wakeUpListener_.reset();
     releaseKickListener();
-    if (updateListenerId_ == 0) return;
-    try {
-        database_.removeUpdateListener(updateListenerId_);
-    } catch (const std::exception& e) {
-        debug("Removing the update listener failed:", e.what());
-    }
-    updateListenerId_ = 0;
+    updateListener_.reset();
 }
 
-void Frame::releaseKickListener() {
-    if (kickListenerId_ == 0 || !services_.removeKickListener) return;
-    try {
-        services_.removeKickListener(kickListenerId_);
-    } catch (const std::exception& e) {
-        debug("Removing the kick listener failed:", e.what());
-    }
-    kickListenerId_ = 0;
-}
+void Frame::releaseKickListener() { kickListener_.reset(); }
 
 void Frame::buildModelsAndViews(pugi::xml_node panelViews, GaugeDialog& gauge, int& progress) {
     auto step = [&](int by, const std::string& message) { advanceGauge(gauge, progress, by, message); };

@@ -25,6 +25,7 @@
 #include <wx/frame.h>
 
 #include "vexa/core/checkrunning.h"
+#include "vexa/core/listenerlist.h"
 #include "vexa/gui/shell/mainwindowfiles.h"
 #include "vexa/gui/shell/menutable.h"
 #include "vexa/gui/shell/navigationhistory.h"
@@ -75,9 +76,8 @@ struct FrameServices {
     std::function<void()> logout;
     // Registers the main window's kick listener with the user management:
     // called on a background thread when another workstation ended this
-    // session. Answers the id that removeKickListener takes.
-    std::function<std::uint64_t(std::function<void()>)> addKickListener;
-    std::function<void(std::uint64_t)> removeKickListener;
+    // session. Answers the handle that removes it.
+    std::function<Subscription(std::function<void()>)> addKickListener;
     // Menu entries given from outside the window (menutable.h): the
     // application's registered entries, and commands for the framework's
     // own entries by their identifier (ID_USERS, ...). The framework's
@@ -217,8 +217,8 @@ private:
 
     std::map<int, std::function<void()>> commands_;
     std::shared_ptr<FramePoster> poster_;
-    std::uint64_t updateListenerId_ = 0;
-    std::uint64_t kickListenerId_ = 0;
+    Subscription updateListener_;
+    Subscription kickListener_;
     std::unique_ptr<WakeUpListener> wakeUpListener_;
     bool closing_ = false;
     bool closed_ = false;

@@ -649,15 +649,17 @@ TableView::~TableView() {
 }
 
 void TableView::attachCollection() {
-    refreshListener_ = collection_->addRefreshListener([this] {
+    collectionListeners_.push_back(collection_->addRefreshListener([this] {
         scheduleCollectionInfo();
         updateCommandStates();
-    });
-    navigateListener_ = collection_->addNavigateListener([this] { scheduleCollectionInfo(); });
+    }));
+    collectionListeners_.push_back(collection_->addNavigateListener([this] { scheduleCollectionInfo(); }));
     auto states = [this] { updateCommandStates(); };
-    stateListeners_ = {collection_->addNewListener(states), collection_->addEditListener(states),
-                       collection_->addStoreListener(states), collection_->addAbortListener(states),
-                       collection_->addDeleteListener(states)};
+    collectionListeners_.push_back(collection_->addNewListener(states));
+    collectionListeners_.push_back(collection_->addEditListener(states));
+    collectionListeners_.push_back(collection_->addStoreListener(states));
+    collectionListeners_.push_back(collection_->addAbortListener(states));
+    collectionListeners_.push_back(collection_->addDeleteListener(states));
     showCollectionInfo();
     updateCommandStates();
 }
@@ -673,19 +675,7 @@ void TableView::scheduleCollectionInfo() {
     });
 }
 
-void TableView::detachCollection() {
-    if (!collection_) return;
-    collection_->removeRefreshListener(refreshListener_);
-    collection_->removeNavigateListener(navigateListener_);
-    if (stateListeners_.size() == 5) {
-        collection_->removeNewListener(stateListeners_[0]);
-        collection_->removeEditListener(stateListeners_[1]);
-        collection_->removeStoreListener(stateListeners_[2]);
-        collection_->removeAbortListener(stateListeners_[3]);
-        collection_->removeDeleteListener(stateListeners_[4]);
-    }
-    stateListeners_.clear();
-}
+void TableView::detachCollection() { collectionListeners_.clear(); }
 
 bool TableView::isListShown() const { return splitter_->IsSplit(); }
 

@@ -17,6 +17,7 @@
 
 #include <wx/panel.h>
 
+#include "vexa/core/listenerlist.h"
 #include "vexa/gui/shell/commandids.h"
 #include "vexa/gui/tableview/operationscope.h"
 #include "vexa/gui/shell/view.h"
@@ -193,9 +194,7 @@ private:
     FormView* card_ = nullptr;
     MainListView* list_ = nullptr;
     int sashPosition_ = 175;
-    std::uint64_t refreshListener_ = 0;
-    std::uint64_t navigateListener_ = 0;
-    std::vector<std::uint64_t> stateListeners_;
+    std::vector<Subscription> collectionListeners_;  // on collection_
     bool infoScheduled_ = false;
     wxMenu* sortMenu_ = nullptr;  // owned by the view window's menu bar
     int firstActionId_ = 0;       // the actions' run-time identifiers follow

@@ -160,7 +160,7 @@ TEST_F(UserDialogs, TheSessionListShowsTheOwnRowInBlueAndWillNotKickIt) {
 TEST_F(UserDialogs, LogoutUserKicksTheSelectedSession) {
     users::UserManagement& other = workstation("PC2");
     KickCounter kicked;
-    other.addKickListener(kicked.listener());
+    vexa::Subscription listening1 = other.addKickListener(kicked.listener());
     ASSERT_TRUE(other.login("Gast", ""));
     users::UserManagement& own = adopt(*db);
     ASSERT_TRUE(own.login("Gast", ""));

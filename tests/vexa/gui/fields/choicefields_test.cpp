@@ -44,7 +44,7 @@ TEST_F(ChoiceFields, AnEnumFieldShowsTheChoiceOnlyWhileEditableAndTellsChoices) 
     EXPECT_FALSE(field->getText()->IsShown());
 
     std::vector<Value> heard;
-    field->addEditListener([&](FieldCtrl& f) { heard.push_back(f.getValue()); });
+    vexa::Subscription listening = field->addEditListener([&](FieldCtrl& f) { heard.push_back(f.getValue()); });
     field->getChoice()->SetSelection(1);
     wxCommandEvent chosen(wxEVT_CHOICE, field->getChoice()->GetId());
     chosen.SetEventObject(field->getChoice());
@@ -62,7 +62,7 @@ TEST_F(ChoiceFields, ABoolFieldCentresItsBoxAndTellsClicks) {
 
     EXPECT_EQ(field->getValue(), Value(false));
     int edits = 0;
-    field->addEditListener([&](FieldCtrl&) { ++edits; });
+    vexa::Subscription listening = field->addEditListener([&](FieldCtrl&) { ++edits; });
     field->getCheckBox()->SetValue(true);
     wxCommandEvent click(wxEVT_CHECKBOX, field->getCheckBox()->GetId());
     click.SetEventObject(field->getCheckBox());

@@ -89,7 +89,7 @@ TEST_F(ComboFieldTest, BackspaceInsideTheTextUndoesACompletion) {
 TEST_F(ComboFieldTest, ValueIsTheTextAsTypedAndOnlySetValueIsTold) {
     ComboField* field = combo();
     int edits = 0;
-    field->addEditListener([&](FieldCtrl&) { ++edits; });
+    vexa::Subscription listening = field->addEditListener([&](FieldCtrl&) { ++edits; });
     EXPECT_EQ(field->getValue(), Value("")) << "the empty text, not none";
     typeInto(field, "Zw");
     EXPECT_EQ(field->getValue(), Value("Zw"));

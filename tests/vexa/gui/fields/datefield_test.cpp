@@ -95,7 +95,7 @@ TEST_F(DateFieldTest, TheButtonFollowsTheFieldAndTypingIsTold) {
     f->setEnabled(true);
     EXPECT_TRUE(f->getCalendarButton()->IsEnabled());
     int edits = 0;
-    f->addEditListener([&](FieldCtrl&) { ++edits; });
+    vexa::Subscription listening = f->addEditListener([&](FieldCtrl&) { ++edits; });
     f->getTextCtrl()->SetValue("2008/01/18");
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(f->getValue(), Value("2008/01/18"));

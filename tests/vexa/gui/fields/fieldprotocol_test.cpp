@@ -53,7 +53,7 @@ TEST_F(FieldProtocol, EnablingColoursByStateAndEditability) {
 TEST_F(FieldProtocol, LeavingAnInvalidFieldClearsItAndTheLeaveListenerSeesItEmpty) {
     TextField* field = textField(db::intType());
     std::vector<std::string> seen;
-    field->addLeaveListener([&](FieldCtrl& f) { seen.push_back(static_cast<TextField&>(f).getText()); });
+    vexa::Subscription onLeave = field->addLeaveListener([&](FieldCtrl& f) { seen.push_back(static_cast<TextField&>(f).getText()); });
 
     ASSERT_TRUE(FieldFrame::focus(field->getTextCtrl()));
     field->getTextCtrl()->SetValue("abc");
@@ -75,7 +75,7 @@ TEST_F(FieldProtocol, EnteringColoursValidAndRunsTheEnterListenersAfterTheFocusC
     ASSERT_EQ(field->getBackgroundColour(), COLOR_INVALID);
     bool hadFocus = false;
     int entered = 0;
-    field->addEnterListener([&](FieldCtrl&) {
+    vexa::Subscription onEnter = field->addEnterListener([&](FieldCtrl&) {
         ++entered;
         hadFocus = wxWindow::FindFocus() == field->getTextCtrl();
     });
@@ -98,8 +98,8 @@ TEST_F(FieldProtocol, AReadOnlyFieldIsNeitherEnteredNorLeft) {
     field->getTextCtrl()->ChangeValue("abc");
     field->setEnabled(false);
     int calls = 0;
-    field->addEnterListener([&](FieldCtrl&) { ++calls; });
-    field->addLeaveListener([&](FieldCtrl&) { ++calls; });
+    vexa::Subscription onEnter = field->addEnterListener([&](FieldCtrl&) { ++calls; });
+    vexa::Subscription onLeave = field->addLeaveListener([&](FieldCtrl&) { ++calls; });
 
     ASSERT_TRUE(FieldFrame::focus(field->getTextCtrl()));
     ASSERT_TRUE(frame_->leave());
@@ -111,9 +111,9 @@ TEST_F(FieldProtocol, AReadOnlyFieldIsNeitherEnteredNorLeft) {
 TEST_F(FieldProtocol, AFailingListenerStopsNeitherTheOthersNorTheFocusChange) {
     TextField* field = textField();
     int after = 0;
-    field->addLeaveListener([](FieldCtrl&) { throw std::runtime_error("faulty call text"); });
-    field->addLeaveListener([&](FieldCtrl&) { ++after; });
-    field->addEnterListener([](FieldCtrl&) { throw vexa::ValueError("faulty enter"); });
+    vexa::Subscription failingLeave = field->addLeaveListener([](FieldCtrl&) { throw std::runtime_error("faulty call text"); });
+    vexa::Subscription onLeave = field->addLeaveListener([&](FieldCtrl&) { ++after; });
+    vexa::Subscription failingEnter = field->addEnterListener([](FieldCtrl&) { throw vexa::ValueError("faulty enter"); });
 
     ASSERT_TRUE(FieldFrame::focus(field->getTextCtrl()));
     ASSERT_TRUE(frame_->leave());
@@ -124,10 +124,10 @@ TEST_F(FieldProtocol, AFailingListenerStopsNeitherTheOthersNorTheFocusChange) {
 TEST_F(FieldProtocol, RemovedListenersAreNotCalled) {
     TextField* field = textField();
     int edits = 0;
-    const auto id = field->addEditListener([&](FieldCtrl&) { ++edits; });
+    vexa::Subscription listening = field->addEditListener([&](FieldCtrl&) { ++edits; });
     field->setValue("a");
-    EXPECT_TRUE(field->removeEditListener(id));
-    EXPECT_FALSE(field->removeEditListener(id));
+    listening.reset();
+    EXPECT_FALSE(listening);
     field->setValue("b");
     EXPECT_EQ(edits, 1);
 }
@@ -149,7 +149,7 @@ TEST_F(FieldProtocol, WhichTextFieldsTellTheirEditListeners) {
     };
     for (const Case& c : cases) {
         int edits = 0;
-        c.field->addEditListener([&](FieldCtrl&) { ++edits; });
+        vexa::Subscription onEdit = c.field->addEditListener([&](FieldCtrl&) { ++edits; });
         c.field->getTextCtrl()->SetValue("12");  // as the user types
         c.field->setValue(c.field->getValue());
         c.field->clear();

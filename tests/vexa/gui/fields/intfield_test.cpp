@@ -115,7 +115,7 @@ TEST_F(IntFieldTest, LeavingContentThatIsNoNumberClearsItAndSaysSo) {
 TEST_F(IntFieldTest, EditListenersHearOfValueChangesOnly) {
     IntField* f = field();
     std::vector<Value> heard;
-    f->addEditListener([&](FieldCtrl& field) { heard.push_back(field.getValue()); });
+    vexa::Subscription listening = f->addEditListener([&](FieldCtrl& field) { heard.push_back(field.getValue()); });
     f->getTextCtrl()->SetValue("-");  // no number yet: still no value
     f->getTextCtrl()->SetValue("-4");
     f->setValue(-4);  // the same value

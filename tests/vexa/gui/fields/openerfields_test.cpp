@@ -114,8 +114,8 @@ TEST_F(OpenerFields, TheFolderFieldOpensChoosesAndEmptiesItsPath) {
 TEST_F(OpenerFields, TheFolderFieldStaysGreyAndIsNeverEntered) {
     auto* field = frame_->place(new DirField(frame_->parent(), db::stringType()));
     int calls = 0;
-    field->addEnterListener([&](FieldCtrl&) { ++calls; });
-    field->addLeaveListener([&](FieldCtrl&) { ++calls; });
+    vexa::Subscription onEnter = field->addEnterListener([&](FieldCtrl&) { ++calls; });
+    vexa::Subscription onLeave = field->addLeaveListener([&](FieldCtrl&) { ++calls; });
     field->setEnabled(true);
     EXPECT_EQ(field->getBackgroundColour(), COLOR_DISABLED);
     EXPECT_FALSE(field->getTextCtrl()->IsEditable());

@@ -12,6 +12,7 @@
 #include "support/tablenamequeue.h"
 #include "vexa/gui/fields/referencefield.h"
 #include "vexa/gui/fields/relationfield.h"
+#include "vexa/persistence/changelistener.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(RelationFieldTest, FollowsChangesMadeOnThisWorkstation) {
     RelationField* field = relation(here);
     field->setValue(nl);
     int refreshed = 0;
-    field->addRefreshListener([&](RelationField&) { ++refreshed; });
+    vexa::Subscription listening = field->addRefreshListener([&](RelationField&) { ++refreshed; });
 
     auto record = here.table("Land").getObjectById(nl);
     record->set("landnaam", Value("Holland"));
@@ -72,12 +73,12 @@ TEST_F(RelationFieldTest, ARecordDeletedOnAnotherWorkstationShowsCardDoesNotExis
     const std::int64_t nl = addLand(here, "Nederland", "NL");
     openWorkstation(there, "bob", "PC2");
     TableNameQueue queue;
-    const auto listener = there.database->addUpdateListener([&](const std::string& t) { queue.push(t); });
+    vexa::Subscription listener = there.database->changes().addUpdateListener([&](const std::string& t) { queue.push(t); });
     RelationField* field = relation(there);
     field->setValue(nl);
     ASSERT_EQ(field->getDisplayText(), "Nederland, NL");
     int refreshed = 0;
-    field->addRefreshListener([&](RelationField&) { ++refreshed; });
+    vexa::Subscription listening = field->addRefreshListener([&](RelationField&) { ++refreshed; });
 
     here.table("Land").removeObjectById(nl);
     // What the other main window does with the table names it hears.
@@ -86,7 +87,7 @@ TEST_F(RelationFieldTest, ARecordDeletedOnAnotherWorkstationShowsCardDoesNotExis
         there.table(name).onDBChanged();
         heard = name == "Land";
     }
-    there.database->removeUpdateListener(listener);
+    listener.reset();
     ASSERT_TRUE(heard);
     EXPECT_EQ(field->getDisplayText(), "Card does not exist");
     EXPECT_GT(refreshed, 0);

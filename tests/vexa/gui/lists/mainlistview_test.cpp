@@ -39,7 +39,7 @@ TEST_F(ListTest, ClickingACheckBoxTogglesTheSelectionAndMakesTheRowCurrent) {
     for (const char* name : {"A", "B", "C"}) ids.push_back(addPerson(name));
     auto persons = collection("Persoon", {}, "achternaam");
     int selectionChanges = 0;
-    persons->addSelectionChangedListener([&](vexa::model::Collection&) { ++selectionChanges; });
+    vexa::Subscription listening = persons->addSelectionChangedListener([&](vexa::model::Collection&) { ++selectionChanges; });
     auto* list = place(new MainListView(frame_, persons));
     EXPECT_EQ(list->getRowImage(1), MainListView::kImageCheckboxOff);
 

@@ -104,14 +104,14 @@ TEST_F(SearchDialogTest, TypingQueriesAtEveryKeyWithDelayZeroAndOnceAfterAPauseB
         SearchDialog& d = open();
         settleQuery(d);
         int queries = 0;
-        const auto listener = d.getCollection().addRefreshListener([&] { ++queries; });
+        vexa::Subscription listener = d.getCollection().addRefreshListener([&] { ++queries; });
         for (const char* letter : {"j", "a", "n", "s"}) text(d, 0)->AppendText(letter);
         EXPECT_EQ(queries, c.setting == "0" ? 4 : 0) << "before the pause";
         settleQuery(d);
         EXPECT_EQ(queries, c.queries);
         EXPECT_EQ(ids(d), (std::vector<std::int64_t>{jansen_, janssen_}));
         EXPECT_EQ(d.getStatusText(0), "Number of records: 2");
-        d.getCollection().removeRefreshListener(listener);
+        listener.reset();
         dialog_->Destroy();
         dialog_ = nullptr;
         settle();

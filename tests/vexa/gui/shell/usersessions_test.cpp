@@ -13,6 +13,8 @@
 #include "vexa/core/globals.h"
 #include "vexa/users/usermanagement.h"
 #include "vexa/users/usermanagementfile.h"
+#include "vexa/persistence/changelistener.h"
+#include "vexa/persistence/sessions.h"
 
 namespace tessivo::test {
 namespace {
@@ -30,7 +32,7 @@ protected:
         other_ = openWorkstation();
         otherUsers_ = std::make_unique<UserManagement>(*other_, users);
         // The suite shares its database: every test starts without sessions.
-        for (const auto& session : other_->getUsersWhoAreLoggedIn()) other_->logoutUser(session.id);
+        for (const auto& session : other_->sessions().getUsersWhoAreLoggedIn()) other_->sessions().logoutUser(session.id);
         ASSERT_TRUE(otherUsers_->login("Gast", ""));
         ASSERT_TRUE(own_->login("Gast", ""));
     }
@@ -55,7 +57,7 @@ protected:
     }
     std::vector<std::int64_t> sessions() {
         std::vector<std::int64_t> ids;
-        for (const auto& s : other_->getUsersWhoAreLoggedIn()) ids.push_back(s.id);
+        for (const auto& s : other_->sessions().getUsersWhoAreLoggedIn()) ids.push_back(s.id);
         return ids;
     }
     void runCommand(int id) {
@@ -86,8 +88,8 @@ TEST_F(UserSessions, AKickFromAnotherWorkstationWarnsAndClosesTheWindow) {
 
 TEST_F(UserSessions, ClosingNormallyLogsOutAndTheOtherWorkstationStays) {
     std::atomic<int> otherKicked{0}, otherHeard{0};
-    otherUsers_->addKickListener([&] { ++otherKicked; });
-    other_->addKickListener([&] { ++otherHeard; });  // after its kick check
+    vexa::Subscription listening1 = otherUsers_->addKickListener([&] { ++otherKicked; });
+    vexa::Subscription listening2 = other_->changes().addKickListener([&] { ++otherHeard; });  // after its kick check
     buildFrameWithServices();
     closeFrame();
     EXPECT_TRUE(answers_.asked().empty());

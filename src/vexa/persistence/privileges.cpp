@@ -3,14 +3,14 @@
 // record), groups, memberships and the assignments of rules to users and
 // groups within named rule sets. What a rule allows is decided elsewhere.
 //
-// New rule, user and group ids are drawn like session ids (see
-// database_sessions.cpp): one above the highest, behind the one row that
-// every drawing holds first.
+// New rule, user and group ids are one above the highest, behind the one
+// row that every drawing holds first (the database-information row).
 #include <algorithm>
 #include <cctype>
 
 #include "vexa/core/errors.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/privileges.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/databasetext.h"
 #include "vexa/persistence/fillmessage.h"
@@ -60,42 +60,52 @@ std::string priviRuleDataText(const std::map<std::string, std::string>& argument
     return lower(text + "}");
 }
 
-std::int64_t Database::getNewId(const std::string& table) {
+std::int64_t PrivilegeStore::getNewId(const std::string& table) {
     static const std::vector<std::string> tables = {"vexa_privileges_rule", "vexa_privileges_user",
-                                                    "vexa_privileges_group", "vexa_loggedin"};
+                                                    "vexa_privileges_group"};
     if (std::find(tables.begin(), tables.end(), table) == tables.end())
         throw ValueError(fillMessage(_I("no id is drawn for table %s"), {table}));
     Value highest;
-    inReadTransaction([&](fb::Transaction& tr) { highest = prepared(tr, "SELECT MAX(id) FROM " + table).executeScalar(tr); });
+    database_.inReadTransaction([&](fb::Transaction& tr) { highest = database_.prepared(tr, "SELECT MAX(id) FROM " + table).executeScalar(tr); });
+    return highest.isInt() ? highest.asInt() + 1 : 1;
+}
+
+void PrivilegeStore::holdIdDrawing(fb::Transaction& tr) {
+    database_.prepared(tr, "UPDATE vexa_databaseinfo SET version = version").execute(tr);
+}
+
+std::int64_t PrivilegeStore::nextRowIdIn(fb::Transaction& tr, const std::string& table) {
+    holdIdDrawing(tr);
+    const Value highest = database_.prepared(tr, "SELECT MAX(id) FROM " + table).executeScalar(tr);
     return highest.isInt() ? highest.asInt() + 1 : 1;
 }
 
 // ---- rules ----------------------------------------------------------------------
 
-std::optional<std::int64_t> Database::getPriviRuleId(std::int64_t type, const std::string& data) {
+std::optional<std::int64_t> PrivilegeStore::getPriviRuleId(std::int64_t type, const std::string& data) {
     Value id;
-    inReadTransaction([&](fb::Transaction& tr) {
-        id = prepared(tr, "SELECT MIN(id) FROM vexa_privileges_rule WHERE type = ? AND LOWER(data) = ?")
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        id = database_.prepared(tr, "SELECT MIN(id) FROM vexa_privileges_rule WHERE type = ? AND LOWER(data) = ?")
                  .executeScalar(tr, {type, Bytes{lower(data)}});
     });
     return optionalInt(id);
 }
 
-std::int64_t Database::ensurePriviRule(std::int64_t type, const std::map<std::string, std::string>& arguments) {
+std::int64_t PrivilegeStore::ensurePriviRule(std::int64_t type, const std::map<std::string, std::string>& arguments) {
     const std::string data = priviRuleDataText(arguments);
     std::int64_t id = 0;
     // Looked for again behind the drawing's row: another workstation may
     // have made the same rule meanwhile.
-    inWriteTransaction([&](fb::Transaction& tr) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
         holdIdDrawing(tr);
-        const Value found = prepared(tr, "SELECT MIN(id) FROM vexa_privileges_rule WHERE type = ? AND LOWER(data) = ?")
+        const Value found = database_.prepared(tr, "SELECT MIN(id) FROM vexa_privileges_rule WHERE type = ? AND LOWER(data) = ?")
                                 .executeScalar(tr, {type, Bytes{data}});
         if (found.isInt()) {
             id = found.asInt();
             return;
         }
         id = nextRowIdIn(tr, "vexa_privileges_rule");
-        prepared(tr, "INSERT INTO vexa_privileges_rule (id, type, data) VALUES (?, ?, ?)")
+        database_.prepared(tr, "INSERT INTO vexa_privileges_rule (id, type, data) VALUES (?, ?, ?)")
             .execute(tr, {id, type, Bytes{data}});
     });
     return id;
@@ -103,49 +113,49 @@ std::int64_t Database::ensurePriviRule(std::int64_t type, const std::map<std::st
 
 // ---- groups ---------------------------------------------------------------------
 
-std::int64_t Database::addPriviGroup(const std::string& name, const std::string& description,
+std::int64_t PrivilegeStore::addPriviGroup(const std::string& name, const std::string& description,
                                      std::int64_t defaultRule) {
     std::int64_t id = 0;
-    inWriteTransaction([&](fb::Transaction& tr) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
         id = nextRowIdIn(tr, "vexa_privileges_group");
-        prepared(tr, "INSERT INTO vexa_privileges_group (id, name, description, default_rule) VALUES (?, ?, ?, ?)")
+        database_.prepared(tr, "INSERT INTO vexa_privileges_group (id, name, description, default_rule) VALUES (?, ?, ?, ?)")
             .execute(tr, {id, Bytes{name}, Bytes{description}, defaultRule});
     });
     return id;
 }
 
-void Database::renamePriviGroup(std::int64_t groupId, const std::string& name) {
-    inWriteTransaction([&](fb::Transaction& tr) {
-        prepared(tr, "UPDATE vexa_privileges_group SET name = ? WHERE id = ?").execute(tr, {Bytes{name}, groupId});
+void PrivilegeStore::renamePriviGroup(std::int64_t groupId, const std::string& name) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        database_.prepared(tr, "UPDATE vexa_privileges_group SET name = ? WHERE id = ?").execute(tr, {Bytes{name}, groupId});
     });
 }
 
-void Database::savePriviGroup(std::int64_t groupId, const std::string& description) {
-    inWriteTransaction([&](fb::Transaction& tr) {
-        prepared(tr, "UPDATE vexa_privileges_group SET description = ? WHERE id = ?")
+void PrivilegeStore::savePriviGroup(std::int64_t groupId, const std::string& description) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        database_.prepared(tr, "UPDATE vexa_privileges_group SET description = ? WHERE id = ?")
             .execute(tr, {Bytes{description}, groupId});
     });
 }
 
-void Database::changePriviDefaultRule(std::int64_t groupId, std::int64_t defaultRule) {
-    inWriteTransaction([&](fb::Transaction& tr) {
-        prepared(tr, "UPDATE vexa_privileges_group SET default_rule = ? WHERE id = ?")
+void PrivilegeStore::changePriviDefaultRule(std::int64_t groupId, std::int64_t defaultRule) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        database_.prepared(tr, "UPDATE vexa_privileges_group SET default_rule = ? WHERE id = ?")
             .execute(tr, {defaultRule, groupId});
     });
 }
 
-void Database::removePriviGroup(std::int64_t groupId) {
-    inWriteTransaction([&](fb::Transaction& tr) {
-        prepared(tr, "DELETE FROM vexa_privileges_group WHERE id = ?").execute(tr, {groupId});
-        prepared(tr, "DELETE FROM vexa_privileges_group_has_user WHERE id_group = ?").execute(tr, {groupId});
-        prepared(tr, "DELETE FROM vexa_privileges_group_has_rule WHERE id_group = ?").execute(tr, {groupId});
+void PrivilegeStore::removePriviGroup(std::int64_t groupId) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        database_.prepared(tr, "DELETE FROM vexa_privileges_group WHERE id = ?").execute(tr, {groupId});
+        database_.prepared(tr, "DELETE FROM vexa_privileges_group_has_user WHERE id_group = ?").execute(tr, {groupId});
+        database_.prepared(tr, "DELETE FROM vexa_privileges_group_has_rule WHERE id_group = ?").execute(tr, {groupId});
     });
 }
 
-std::vector<PriviGroupRow> Database::getPriviGroups() {
+std::vector<PriviGroupRow> PrivilegeStore::getPriviGroups() {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT id, name, description, default_rule FROM vexa_privileges_group ORDER BY id")
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT id, name, description, default_rule FROM vexa_privileges_group ORDER BY id")
                    .open(tr)
                    .fetchAll();
     });
@@ -154,10 +164,10 @@ std::vector<PriviGroupRow> Database::getPriviGroups() {
     return out;
 }
 
-std::vector<PriviGroupRow> Database::getPriviGroupById(std::int64_t groupId) {
+std::vector<PriviGroupRow> PrivilegeStore::getPriviGroupById(std::int64_t groupId) {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT id, name, description, default_rule FROM vexa_privileges_group WHERE id = ?")
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT id, name, description, default_rule FROM vexa_privileges_group WHERE id = ?")
                    .open(tr, {groupId})
                    .fetchAll();
     });
@@ -168,42 +178,42 @@ std::vector<PriviGroupRow> Database::getPriviGroupById(std::int64_t groupId) {
 
 // ---- users ------------------------------------------------------------------------
 
-std::int64_t Database::ensurePriviUser(std::int64_t programUserId) {
+std::int64_t PrivilegeStore::ensurePriviUser(std::int64_t programUserId) {
     std::int64_t id = 0;
-    inWriteTransaction([&](fb::Transaction& tr) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
         holdIdDrawing(tr);
-        const Value found = prepared(tr, "SELECT MIN(id) FROM vexa_privileges_user WHERE id_programuser = ?")
+        const Value found = database_.prepared(tr, "SELECT MIN(id) FROM vexa_privileges_user WHERE id_programuser = ?")
                                 .executeScalar(tr, {programUserId});
         if (found.isInt()) {
             id = found.asInt();
             return;
         }
         id = nextRowIdIn(tr, "vexa_privileges_user");
-        prepared(tr, "INSERT INTO vexa_privileges_user (id, id_programuser, description) VALUES (?, ?, ?)")
+        database_.prepared(tr, "INSERT INTO vexa_privileges_user (id, id_programuser, description) VALUES (?, ?, ?)")
             .execute(tr, {id, programUserId, Bytes{}});
     });
     return id;
 }
 
-void Database::savePriviUser(std::int64_t priviUserId, const std::string& description) {
-    inWriteTransaction([&](fb::Transaction& tr) {
-        prepared(tr, "UPDATE vexa_privileges_user SET description = ? WHERE id = ?")
+void PrivilegeStore::savePriviUser(std::int64_t priviUserId, const std::string& description) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        database_.prepared(tr, "UPDATE vexa_privileges_user SET description = ? WHERE id = ?")
             .execute(tr, {Bytes{description}, priviUserId});
     });
 }
 
-void Database::removePriviUser(std::int64_t priviUserId) {
-    inWriteTransaction([&](fb::Transaction& tr) {
-        prepared(tr, "DELETE FROM vexa_privileges_user WHERE id = ?").execute(tr, {priviUserId});
-        prepared(tr, "DELETE FROM vexa_privileges_group_has_user WHERE id_user = ?").execute(tr, {priviUserId});
-        prepared(tr, "DELETE FROM vexa_privileges_user_has_rule WHERE id_user = ?").execute(tr, {priviUserId});
+void PrivilegeStore::removePriviUser(std::int64_t priviUserId) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        database_.prepared(tr, "DELETE FROM vexa_privileges_user WHERE id = ?").execute(tr, {priviUserId});
+        database_.prepared(tr, "DELETE FROM vexa_privileges_group_has_user WHERE id_user = ?").execute(tr, {priviUserId});
+        database_.prepared(tr, "DELETE FROM vexa_privileges_user_has_rule WHERE id_user = ?").execute(tr, {priviUserId});
     });
 }
 
-std::vector<PriviUserRow> Database::getPriviUserById(std::int64_t priviUserId) {
+std::vector<PriviUserRow> PrivilegeStore::getPriviUserById(std::int64_t priviUserId) {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT id, id_programuser, description FROM vexa_privileges_user WHERE id = ?")
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT id, id_programuser, description FROM vexa_privileges_user WHERE id = ?")
                    .open(tr, {priviUserId})
                    .fetchAll();
     });
@@ -212,10 +222,10 @@ std::vector<PriviUserRow> Database::getPriviUserById(std::int64_t priviUserId) {
     return out;
 }
 
-std::vector<std::int64_t> Database::getPriviUserIdFromProgramUserId(std::int64_t programUserId) {
+std::vector<std::int64_t> PrivilegeStore::getPriviUserIdFromProgramUserId(std::int64_t programUserId) {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT id FROM vexa_privileges_user WHERE id_programuser = ? ORDER BY id")
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT id FROM vexa_privileges_user WHERE id_programuser = ? ORDER BY id")
                    .open(tr, {programUserId})
                    .fetchAll();
     });
@@ -224,41 +234,41 @@ std::vector<std::int64_t> Database::getPriviUserIdFromProgramUserId(std::int64_t
     return out;
 }
 
-std::optional<std::int64_t> Database::getProgramUserIdFromPriviUserId(std::int64_t priviUserId) {
+std::optional<std::int64_t> PrivilegeStore::getProgramUserIdFromPriviUserId(std::int64_t priviUserId) {
     Value id;
-    inReadTransaction([&](fb::Transaction& tr) {
-        id = prepared(tr, "SELECT id_programuser FROM vexa_privileges_user WHERE id = ?").executeScalar(tr, {priviUserId});
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        id = database_.prepared(tr, "SELECT id_programuser FROM vexa_privileges_user WHERE id = ?").executeScalar(tr, {priviUserId});
     });
     return optionalInt(id);
 }
 
 // ---- memberships ------------------------------------------------------------------
 
-void Database::ensurePriviUserToGroup(std::int64_t priviUserId, std::int64_t groupId) {
-    inWriteTransaction([&](fb::Transaction& tr) {
+void PrivilegeStore::ensurePriviUserToGroup(std::int64_t priviUserId, std::int64_t groupId) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
         // Behind the drawing's row, so that two workstations cannot both
         // find the pair missing.
         holdIdDrawing(tr);
         const Value n =
-            prepared(tr, "SELECT COUNT(*) FROM vexa_privileges_group_has_user WHERE id_group = ? AND id_user = ?")
+            database_.prepared(tr, "SELECT COUNT(*) FROM vexa_privileges_group_has_user WHERE id_group = ? AND id_user = ?")
                 .executeScalar(tr, {groupId, priviUserId});
         if (intOf(n) > 0) return;
-        prepared(tr, "INSERT INTO vexa_privileges_group_has_user (id_group, id_user) VALUES (?, ?)")
+        database_.prepared(tr, "INSERT INTO vexa_privileges_group_has_user (id_group, id_user) VALUES (?, ?)")
             .execute(tr, {groupId, priviUserId});
     });
 }
 
-void Database::removePriviUserFromGroup(std::int64_t priviUserId, std::int64_t groupId) {
-    inWriteTransaction([&](fb::Transaction& tr) {
-        prepared(tr, "DELETE FROM vexa_privileges_group_has_user WHERE id_group = ? AND id_user = ?")
+void PrivilegeStore::removePriviUserFromGroup(std::int64_t priviUserId, std::int64_t groupId) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        database_.prepared(tr, "DELETE FROM vexa_privileges_group_has_user WHERE id_group = ? AND id_user = ?")
             .execute(tr, {groupId, priviUserId});
     });
 }
 
-std::vector<PriviGroupRow> Database::getPriviGroupsFromUserId(std::int64_t priviUserId) {
+std::vector<PriviGroupRow> PrivilegeStore::getPriviGroupsFromUserId(std::int64_t priviUserId) {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT g.id, g.name, g.description, g.default_rule FROM vexa_privileges_group g "
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT g.id, g.name, g.description, g.default_rule FROM vexa_privileges_group g "
                             "JOIN vexa_privileges_group_has_user gu ON gu.id_group = g.id WHERE gu.id_user = ? "
                             "ORDER BY g.id")
                    .open(tr, {priviUserId})
@@ -269,13 +279,13 @@ std::vector<PriviGroupRow> Database::getPriviGroupsFromUserId(std::int64_t privi
     return out;
 }
 
-std::vector<PriviMemberRow> Database::getPriviUsersFromGroupId(std::int64_t groupId, const UserTable& users) {
+std::vector<PriviMemberRow> PrivilegeStore::getPriviUsersFromGroupId(std::int64_t groupId, const UserTable& users) {
     for (const std::string* name : {&users.table, &users.loginColumn})
         if (!isValidSqlName(*name))
             throw ValueError(fillMessage(_I("invalid name in the user table description: %s"), {*name}));
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT pu.id, m." + users.loginColumn + " FROM " + users.table +
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT pu.id, m." + users.loginColumn + " FROM " + users.table +
                                 " m JOIN vexa_privileges_user pu ON m.id = pu.id_programuser "
                                 "JOIN vexa_privileges_group_has_user gu ON gu.id_user = pu.id "
                                 "WHERE gu.id_group = ? ORDER BY pu.id")
@@ -289,47 +299,47 @@ std::vector<PriviMemberRow> Database::getPriviUsersFromGroupId(std::int64_t grou
 
 // ---- assignments ------------------------------------------------------------------
 
-void Database::addPriviRule(const std::string& assignmentTable, const std::string& ownerColumn, std::int64_t ruleId,
+void PrivilegeStore::addPriviRule(const std::string& assignmentTable, const std::string& ownerColumn, std::int64_t ruleId,
                             std::int64_t ownerId, std::optional<std::int64_t> allowed,
                             const std::string& ruleSetName) {
     const std::string where = " WHERE " + ownerColumn + " = ? AND id_rule = ? AND rulesetname = ?";
     const ValueList key{ownerId, ruleId, Bytes{ruleSetName}};
-    inWriteTransaction([&](fb::Transaction& tr) {
-        const Value n = prepared(tr, "SELECT COUNT(*) FROM " + assignmentTable + where).executeScalar(tr, key);
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        const Value n = database_.prepared(tr, "SELECT COUNT(*) FROM " + assignmentTable + where).executeScalar(tr, key);
         if (intOf(n) > 0) {
             if (allowed) {
-                prepared(tr, "UPDATE " + assignmentTable + " SET allowed = ?" + where)
+                database_.prepared(tr, "UPDATE " + assignmentTable + " SET allowed = ?" + where)
                     .execute(tr, {*allowed, ownerId, ruleId, Bytes{ruleSetName}});
             } else {
-                prepared(tr, "DELETE FROM " + assignmentTable + where).execute(tr, key);
+                database_.prepared(tr, "DELETE FROM " + assignmentTable + where).execute(tr, key);
             }
         } else if (allowed) {
-            prepared(tr, "INSERT INTO " + assignmentTable + " (" + ownerColumn +
+            database_.prepared(tr, "INSERT INTO " + assignmentTable + " (" + ownerColumn +
                              ", id_rule, allowed, rulesetname) VALUES (?, ?, ?, ?)")
                 .execute(tr, {ownerId, ruleId, *allowed, Bytes{ruleSetName}});
         }
     });
 }
 
-void Database::addPriviRuleToUser(std::int64_t ruleId, std::int64_t priviUserId, std::optional<std::int64_t> allowed,
+void PrivilegeStore::addPriviRuleToUser(std::int64_t ruleId, std::int64_t priviUserId, std::optional<std::int64_t> allowed,
                                   const std::string& ruleSetName) {
     addPriviRule(kUserHasRule, "id_user", ruleId, priviUserId, allowed, ruleSetName);
 }
 
-void Database::addPriviRuleToGroup(std::int64_t ruleId, std::int64_t groupId, std::optional<std::int64_t> allowed,
+void PrivilegeStore::addPriviRuleToGroup(std::int64_t ruleId, std::int64_t groupId, std::optional<std::int64_t> allowed,
                                    const std::string& ruleSetName) {
     addPriviRule(kGroupHasRule, "id_group", ruleId, groupId, allowed, ruleSetName);
 }
 
-std::optional<std::int64_t> Database::getPriviRuleAllowed(std::int64_t userOrGroupId, const std::string& ruleSetName,
+std::optional<std::int64_t> PrivilegeStore::getPriviRuleAllowed(std::int64_t userOrGroupId, const std::string& ruleSetName,
                                                           const std::string& assignmentTable) {
     std::string ownerColumn;
     if (assignmentTable == kUserHasRule) ownerColumn = "id_user";
     else if (assignmentTable == kGroupHasRule) ownerColumn = "id_group";
     else throw ValueError(fillMessage(_I("not a rule assignment table: %s"), {assignmentTable}));
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT FIRST 1 allowed FROM " + assignmentTable + " WHERE " + ownerColumn +
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT FIRST 1 allowed FROM " + assignmentTable + " WHERE " + ownerColumn +
                                 " = ? AND rulesetname = ?")
                    .open(tr, {userOrGroupId, Bytes{ruleSetName}})
                    .fetchAll();
@@ -338,10 +348,10 @@ std::optional<std::int64_t> Database::getPriviRuleAllowed(std::int64_t userOrGro
     return optionalInt(rows.front().at(0));
 }
 
-std::vector<PriviRuleRow> Database::getPriviRulesFromUser(std::int64_t programUserId) {
+std::vector<PriviRuleRow> PrivilegeStore::getPriviRulesFromUser(std::int64_t programUserId) {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT DISTINCT r.type, r.data, a.allowed FROM vexa_privileges_rule r "
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT DISTINCT r.type, r.data, a.allowed FROM vexa_privileges_rule r "
                             "JOIN vexa_privileges_user_has_rule a ON a.id_rule = r.id "
                             "JOIN vexa_privileges_user u ON u.id = a.id_user WHERE u.id_programuser = ?")
                    .open(tr, {programUserId})
@@ -350,10 +360,10 @@ std::vector<PriviRuleRow> Database::getPriviRulesFromUser(std::int64_t programUs
     return ruleRows(rows);
 }
 
-std::vector<PriviRuleRow> Database::getPriviRulesFromGroup(std::int64_t groupId) {
+std::vector<PriviRuleRow> PrivilegeStore::getPriviRulesFromGroup(std::int64_t groupId) {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT DISTINCT r.type, r.data, a.allowed FROM vexa_privileges_rule r "
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT DISTINCT r.type, r.data, a.allowed FROM vexa_privileges_rule r "
                             "JOIN vexa_privileges_group_has_rule a ON a.id_rule = r.id WHERE a.id_group = ?")
                    .open(tr, {groupId})
                    .fetchAll();

@@ -1,12 +1,6 @@
-// Database: schema synchronisation. Brings the database into line with the
-// schema description: domains, system tables, the described tables (created,
-// or rebuilt through a temporary copy when columns were added or removed),
-// their indexes and change triggers, and the registry of Table objects with
-// their change-event codes.
-//
-// Names in the statements come from the checked description (see
-// schemadescription.h) or from the program itself; names read back from the
-// database are checked the same way before they are used.
+// Schema synchronisation (see schemasync.h).
+#include "vexa/persistence/schemasync.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -23,6 +17,7 @@
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/table.h"
 #include "vexa/persistence/databasetext.h"
 #include "vexa/persistence/fillmessage.h"
 #include "vexa/persistence/firebird/statement.h"
@@ -45,6 +40,15 @@ std::string lower(std::string_view s) {
 }
 
 
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == separator) out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -88,7 +92,7 @@ const std::vector<SystemTable>& systemTables() {
         {"vexa_databaseinfo",
          "CREATE TABLE vexa_databaseinfo (version STRING, firststartup STRING, lastlogin STRING, "
          "cr_directory TEXT, cr_md5key TEXT, privileges_password TEXT)"},
-        {"vexa_tables", "CREATE TABLE vexa_tables (name STRING, id integer)"},
+        {"vexa_tables", "CREATE TABLE vexa_tables (name STRING, id integer, lastversion integer)"},
         {"vexa_columns", "CREATE TABLE vexa_columns (tablename STRING, columnname STRING, columntype STRING)"},
         {"vexa_enumchoices", "CREATE TABLE vexa_enumchoices (fieldname STRING, enumvalue STRING)"},
         {"vexa_loggedin",
@@ -112,6 +116,7 @@ const std::vector<SystemTable>& systemTables() {
         {"vexa_privileges_group_has_rule",
          "CREATE TABLE vexa_privileges_group_has_rule (id_group INTEGER, id_rule INTEGER, allowed INTEGER, "
          "rulesetname STRING)"},
+        {"vexa_alterations", "CREATE TABLE vexa_alterations (tablename STRING, step STRING, columnnames TEXT)"},
     };
     return tables;
 }
@@ -123,19 +128,19 @@ const char* const sessionTrigger =
 
 // ---- existence tests -----------------------------------------------------------
 
-bool Database::tableExists(const std::string& name) {
+bool SchemaSync::tableExists(const std::string& name) {
     Value n;
-    inReadTransaction([&](fb::Transaction& tr) {
-        n = prepared(tr, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?")
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        n = database_.prepared(tr, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?")
                 .executeScalar(tr, {upper(name)});
     });
     return n.isInt() && n.asInt() > 0;
 }
 
-bool Database::indexExists(const std::string& name) {
+bool SchemaSync::indexExists(const std::string& name) {
     Value n;
-    inReadTransaction([&](fb::Transaction& tr) {
-        n = prepared(tr, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?").executeScalar(tr, {upper(name)});
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        n = database_.prepared(tr, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?").executeScalar(tr, {upper(name)});
     });
     return n.isInt() && n.asInt() > 0;
 }
@@ -151,7 +156,7 @@ bool objectExists(fb::Transaction& tr, const char* sql, const std::string& name)
 
 // ---- domains and system tables ---------------------------------------------
 
-void Database::_ensureDomainsExist() {
+void SchemaSync::_ensureDomainsExist() {
     struct Domain {
         std::string name, create, log;
     };
@@ -161,18 +166,18 @@ void Database::_ensureDomainsExist() {
          "Created domain text"},
         {"MEMO", "CREATE DOMAIN MEMO AS BLOB SUB_TYPE TEXT CHARACTER SET NONE", "Created domain memo"},
     };
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
     for (const Domain& d : domains) {
         bool exists = false;
         const auto check = [&] {
-            inReadTransaction([&](fb::Transaction& tr) {
+            database_.inReadTransaction([&](fb::Transaction& tr) {
                 exists = objectExists(tr, "SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?", d.name);
             });
         };
         check();
         if (exists) continue;
         try {
-            executeAndCommit(d.create);
+            database_.executeAndCommit(d.create);
             debug(d.log);
         } catch (const fb::Error&) {
             // Another workstation starting at the same moment may have made it.
@@ -182,12 +187,12 @@ void Database::_ensureDomainsExist() {
     }
 }
 
-void Database::_ensureSystemTablesExist() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+void SchemaSync::_ensureSystemTablesExist() {
+    std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
     for (const SystemTable& t : systemTables()) {
         if (tableExists(t.name)) continue;
         try {
-            executeAndCommit(t.create);
+            database_.executeAndCommit(t.create);
             debug(format("Created system table %s", t.name));
         } catch (const fb::Error&) {
             if (!tableExists(t.name)) throw;
@@ -196,10 +201,30 @@ void Database::_ensureSystemTablesExist() {
     // The session trigger is checked on its own, so that a start that ended
     // between the table and its trigger is made good.
     bool hasTrigger = false;
-    inReadTransaction([&](fb::Transaction& tr) {
+    database_.inReadTransaction([&](fb::Transaction& tr) {
         hasTrigger = objectExists(tr, "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?", "vexa_loggedin_ai");
     });
-    if (!hasTrigger) executeAndCommit(sessionTrigger);
+    if (!hasTrigger) database_.executeAndCommit(sessionTrigger);
+
+    // Parts that databases made by earlier versions lack.
+    const auto ensure = [this](const char* check, const std::string& name, const char* create) {
+        bool exists = false;
+        const auto look = [&] { database_.inReadTransaction([&](fb::Transaction& tr) { exists = objectExists(tr, check, name); }); };
+        look();
+        if (exists) return;
+        try {
+            database_.executeAndCommit(create);
+            debug(format("Created %s", name));
+        } catch (const fb::Error&) {
+            look();
+            if (!exists) throw;
+        }
+    };
+    ensure("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'VEXA_TABLES' AND "
+           "RDB$FIELD_NAME = ?",
+           "lastversion", "ALTER TABLE vexa_tables ADD lastversion integer");
+    ensure("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?", "vexa_loggedin_id",
+           "CREATE SEQUENCE vexa_loggedin_id");
 
     // The single rows. The column lists keep the inserts valid for tables
     // that the data conversion has given more columns.
@@ -212,7 +237,7 @@ void Database::_ensureSystemTablesExist() {
          "VALUES ('', '', '', '')"},
     };
     for (const auto& [count, insert] : singleRows) {
-        inWriteTransaction([&](fb::Transaction& tr) {
+        database_.inWriteTransaction([&](fb::Transaction& tr) {
             const Value n = tr.executeScalar(count);
             if (n.isInt() && n.asInt() < 1) tr.execute(insert);
         });
@@ -221,10 +246,10 @@ void Database::_ensureSystemTablesExist() {
 
 // ---- described tables -------------------------------------------------------
 
-std::vector<StoredColumn> Database::getStoredColumns(const std::string& table) {
+std::vector<StoredColumn> SchemaSync::getStoredColumns(const std::string& table) {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT columnname, columntype FROM vexa_columns WHERE tablename = ?")
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT columnname, columntype FROM vexa_columns WHERE tablename = ?")
                    .open(tr, {Bytes{table}})
                    .fetchAll();
     });
@@ -240,15 +265,15 @@ std::vector<StoredColumn> Database::getStoredColumns(const std::string& table) {
     return out;
 }
 
-std::unique_ptr<Table> Database::_ensureTableExists(const TableDescription& table) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+std::unique_ptr<Table> SchemaSync::_ensureTableExists(const TableDescription& table) {
+    std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
     const std::string& name = table.name;
     const std::vector<StoredColumn> described = describedColumns(table);
 
     if (!tableExists(name) && !restoreInterruptedUpdate(table)) {
         // Table, counter and column records in one transaction: either all
         // of them exist afterwards or none.
-        fb::Transaction tr(getConnection(), fb::Access::ReadWrite, ddlLockTimeoutSeconds);
+        fb::Transaction tr(database_.getConnection(), fb::Access::ReadWrite, ddlLockTimeoutSeconds);
         tr.execute(createStatement(name, described));
         tr.execute("INSERT INTO vexa_tables (name, id) VALUES (?, 0)", {Bytes{name}});
         fb::Statement insertColumn(tr, "INSERT INTO vexa_columns (tablename, columnname, columntype) VALUES (?, ?, ?)");
@@ -256,6 +281,7 @@ std::unique_ptr<Table> Database::_ensureTableExists(const TableDescription& tabl
         tr.commit();
         debug(format("Created table %s", name));
     } else {
+        finishPendingAlteration(table);
         std::vector<StoredColumn> stored = getStoredColumns(name);
         if (stored.empty()) stored = recordUnrecordedColumns(table);
         std::map<std::string, const StoredColumn*> storedByName;
@@ -275,7 +301,7 @@ std::unique_ptr<Table> Database::_ensureTableExists(const TableDescription& tabl
 
         // A table whose id counter is missing (made by hand, or a damaged
         // database) gets one that continues after its highest id.
-        inWriteTransaction([&](fb::Transaction& tr) {
+        database_.inWriteTransaction([&](fb::Transaction& tr) {
             const Value n = tr.executeScalar("SELECT COUNT(*) FROM vexa_tables WHERE name = ?", {Bytes{name}});
             if (n.isInt() && n.asInt() == 0)
                 tr.execute(formatTexts("INSERT INTO vexa_tables (name, id) SELECT ?, COALESCE(MAX(id), 0) FROM %s",
@@ -292,7 +318,7 @@ std::unique_ptr<Table> Database::_ensureTableExists(const TableDescription& tabl
         types.push_back(c.type);
         if (!c.externalName.empty()) external.emplace(c.name, c.externalName);
     }
-    return std::make_unique<Table>(*this, name, std::move(names), std::move(types), std::move(external));
+    return std::make_unique<Table>(database_, name, std::move(names), std::move(types), std::move(external));
 }
 
 namespace {
@@ -308,18 +334,18 @@ std::set<std::string> actualColumns(fb::Transaction& tr, const std::string& tabl
 
 }  // namespace
 
-std::vector<StoredColumn> Database::recordUnrecordedColumns(const TableDescription& table) {
+std::vector<StoredColumn> SchemaSync::recordUnrecordedColumns(const TableDescription& table) {
     // A table without column records (made outside the program, or records
     // lost) would be rebuilt as if all its columns were new, losing their
     // values: record the described columns the table really has instead.
     std::set<std::string> existing;
-    inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, table.name); });
+    database_.inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, table.name); });
     std::vector<StoredColumn> found;
     for (const StoredColumn& c : describedColumns(table))
         if (existing.contains(upper(c.name))) found.push_back(c);
     if (found.empty()) return found;
     debug(format("Table %s has no column records; recording its existing columns", table.name));
-    inWriteTransaction([&](fb::Transaction& tr) {
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
         for (const StoredColumn& c : found)
             tr.execute("INSERT INTO vexa_columns (tablename, columnname, columntype) VALUES (?, ?, ?)",
                        {Bytes{table.name}, Bytes{c.name}, Bytes{c.sqlType}});
@@ -327,7 +353,7 @@ std::vector<StoredColumn> Database::recordUnrecordedColumns(const TableDescripti
     return found;
 }
 
-bool Database::restoreInterruptedUpdate(const TableDescription& table) {
+bool SchemaSync::restoreInterruptedUpdate(const TableDescription& table) {
     // An alteration that stopped after dropping the table and before
     // re-creating it leaves the table missing, its copy complete and its
     // column records unchanged: put the table back from the copy, so that
@@ -335,91 +361,192 @@ bool Database::restoreInterruptedUpdate(const TableDescription& table) {
     const std::string temp = "temp_" + table.name;
     if (!tableExists(temp)) return false;
     bool counted = false;
-    inReadTransaction([&](fb::Transaction& tr) {
+    database_.inReadTransaction([&](fb::Transaction& tr) {
         const Value n = tr.executeScalar("SELECT COUNT(*) FROM vexa_tables WHERE name = ?", {Bytes{table.name}});
         counted = n.isInt() && n.asInt() > 0;
     });
     if (!counted) return false;
     const std::vector<StoredColumn> stored = getStoredColumns(table.name);
+    std::set<std::string> inCopy;
+    database_.inReadTransaction([&](fb::Transaction& tr) { inCopy = actualColumns(tr, temp); });
+    for (const StoredColumn& c : stored)
+        if (!inCopy.contains(upper(c.name))) return false;
     debug(format("UPDATETABLE: table %s is missing after an interrupted update, restoring it from %s", table.name,
                  temp));
-    executeAndCommit(createStatement(table.name, stored));
+    database_.executeAndCommit(createStatement(table.name, stored));
     std::vector<std::string> columns = metaColumnNames();
-    std::set<std::string> inCopy;
-    inReadTransaction([&](fb::Transaction& tr) { inCopy = actualColumns(tr, temp); });
-    for (const StoredColumn& c : stored)
-        if (inCopy.contains(upper(c.name))) columns.push_back(c.name);
+    for (const StoredColumn& c : stored) columns.push_back(c.name);
     const std::string list = join(columns, ", ");
-    executeAndCommit(formatTexts("INSERT INTO %s (%s) SELECT %s FROM %s", {table.name, list, list, temp}));
+    database_.executeAndCommit(formatTexts("INSERT INTO %s (%s) SELECT %s FROM %s", {table.name, list, list, temp}));
     return true;
 }
 
-void Database::_updateTable(const TableDescription& table, const std::vector<StoredColumn>& stored) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+namespace {
+
+AlterationStepHook& alterationStepHook() {
+    static AlterationStepHook hook;
+    return hook;
+}
+
+void reachStep(AlterationStep step, const std::string& table) {
+    if (alterationStepHook()) alterationStepHook()(step, table);
+}
+
+// The indexes of `table` that use `column` (none of them backs a constraint:
+// only the meta column id carries one).
+std::vector<std::string> indexesOn(fb::Transaction& tr, const std::string& table, const std::string& column) {
+    std::vector<std::string> out;
+    for (const ValueList& row : tr.fetchAll("SELECT DISTINCT i.RDB$INDEX_NAME FROM RDB$INDICES i JOIN "
+                                            "RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE "
+                                            "i.RDB$RELATION_NAME = ? AND s.RDB$FIELD_NAME = ?",
+                                            {upper(table), upper(column)})) {
+        const std::string name = trimmed(textOf(row.at(0)));
+        if (isValidSqlName(name)) out.push_back(name);
+    }
+    return out;
+}
+
+const char* const kFillDefaults = "fill defaults";
+
+}  // namespace
+
+void setAlterationStepHook(AlterationStepHook hook) { alterationStepHook() = std::move(hook); }
+
+const char* alterationStepName(AlterationStep step) {
+    switch (step) {
+        case AlterationStep::Locked: return "locked";
+        case AlterationStep::CopyMade: return "copy made";
+        case AlterationStep::CopyFilled: return "copy filled";
+        case AlterationStep::AlteringUncommitted: return "altering, not committed";
+        case AlterationStep::Altered: return "altered";
+        case AlterationStep::DefaultsFilled: return "defaults filled";
+    }
+    return "?";
+}
+
+void SchemaSync::finishPendingAlteration(const TableDescription& table) {
+    std::vector<ValueList> rows;
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = tr.fetchAll("SELECT columnnames FROM vexa_alterations WHERE tablename = ? AND step = ?",
+                           {Bytes{table.name}, Bytes{std::string(kFillDefaults)}});
+    });
+    if (rows.empty()) return;
+    std::set<std::string> pending;
+    for (const ValueList& row : rows)
+        for (const std::string& column : split(textOf(row.at(0)), ' '))
+            if (!column.empty()) pending.insert(upper(column));
+    std::set<std::string> existing;
+    database_.inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, table.name); });
+    debug(format("UPDATETABLE: filling in the defaults of the new columns of table %s", table.name));
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        // Values stored meanwhile stay; an empty new column gets its default.
+        for (const ColumnDescription& c : table.columns) {
+            if (!pending.contains(upper(c.name)) || !existing.contains(upper(c.name))) continue;
+            const Value value = c.type->toSql(c.type->defaultValue());
+            if (!value.isNone())
+                tr.execute(formatTexts("UPDATE %s SET %s = ? WHERE %s IS NULL", {table.name, c.name, c.name}), {value});
+        }
+        tr.execute("DELETE FROM vexa_alterations WHERE tablename = ? AND step = ?",
+                   {Bytes{table.name}, Bytes{std::string(kFillDefaults)}});
+    });
+}
+
+void SchemaSync::_updateTable(const TableDescription& table, const std::vector<StoredColumn>& /*storedBefore*/) {
+    std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
     const std::string& name = table.name;
     const std::string temp = "temp_" + name;
-    debug(std::string(40, '='));
-    debug(format("UPDATETABLE: begin updating table %s", name));
-    debug(std::string(40, '-'));
     // Statements prepared on the table would keep it in use.
-    dropPreparedStatements();
+    database_.dropPreparedStatements();
 
-    std::set<std::string> describedNames, storedNames;
+    // One alteration of a table at a time: this transaction holds the
+    // table's counter row until the alteration has ended. A workstation
+    // that waited for it meets an update conflict and starts again, finding
+    // the table altered.
+    fb::Transaction hold(database_.getConnection(), fb::Access::ReadWrite, alterationLockTimeoutSeconds);
+    hold.execute("UPDATE vexa_tables SET id = id WHERE name = ?", {Bytes{name}});
+    reachStep(AlterationStep::Locked, name);
+
+    // What to do is read behind the lock: another workstation may have
+    // altered the table while this one waited.
+    const std::vector<StoredColumn> stored = getStoredColumns(name);
+    std::set<std::string> describedNames, storedNames, existing;
     for (const ColumnDescription& c : table.columns) describedNames.insert(upper(c.name));
     for (const StoredColumn& c : stored) storedNames.insert(upper(c.name));
-    std::set<std::string> existing;
-    inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, name); });
-
-    // Into the copy go all stored columns the table really has: it keeps the
-    // values of the dropped columns until the next alteration.
-    std::vector<std::string> backup = metaColumnNames();
-    std::vector<std::string> carried = metaColumnNames();
+    database_.inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, name); });
     std::vector<StoredColumn> obsolete;
-    for (const StoredColumn& c : stored) {
-        const bool present = existing.contains(upper(c.name));
-        if (present) backup.push_back(c.name);
-        if (describedNames.contains(upper(c.name))) {
-            if (present) carried.push_back(c.name);
-        } else {
-            obsolete.push_back(c);
-        }
-    }
+    for (const StoredColumn& c : stored)
+        if (!describedNames.contains(upper(c.name))) obsolete.push_back(c);
     std::vector<const ColumnDescription*> extra;
     for (const ColumnDescription& c : table.columns)
         if (!storedNames.contains(upper(c.name))) extra.push_back(&c);
-
-    if (tableExists(temp)) executeIgnoringFailure("DROP TABLE " + temp);
-    try {
-        executeAndCommit(createStatement(temp, stored));
-    } catch (const std::exception& e) {
-        debug("database.updateTable: Error while creating temporary table", e.what());
-        throw;
+    if (obsolete.empty() && extra.empty()) {
+        hold.rollback();
+        return;
     }
-    const std::string backupList = join(backup, ", ");
-    executeAndCommit(formatTexts("INSERT INTO %s (%s) SELECT %s FROM %s", {temp, backupList, backupList, name}));
+    debug(std::string(40, '='));
+    debug(format("UPDATETABLE: begin updating table %s", name));
+    debug(std::string(40, '-'));
 
-    executeAndCommit("DROP TABLE " + name);
-    executeAndCommit(createStatement(name, describedColumns(table)));
-    const std::string carriedList = join(carried, ", ");
-    executeAndCommit(formatTexts("INSERT INTO %s (%s) SELECT %s FROM %s", {name, carriedList, carriedList, temp}));
+    // The copy keeps the table as it was (with the values of the columns
+    // that go) until the next alteration. Until the alteration commits, the
+    // table itself still holds everything.
+    std::vector<StoredColumn> dropped, kept;
+    for (const StoredColumn& c : stored) {
+        if (!existing.contains(upper(c.name))) continue;
+        kept.push_back(c);
+        if (!describedNames.contains(upper(c.name))) dropped.push_back(c);
+    }
+    if (tableExists(temp)) database_.executeAndCommit("DROP TABLE " + temp);
+    database_.executeAndCommit(createStatement(temp, kept));
+    reachStep(AlterationStep::CopyMade, name);
+    std::vector<std::string> copied = metaColumnNames();
+    for (const StoredColumn& c : kept) copied.push_back(c.name);
+    const std::string copiedList = join(copied, ", ");
+    database_.executeAndCommit(
+        formatTexts("INSERT INTO %s (%s) SELECT %s FROM %s", {temp, copiedList, copiedList, name}));
+    reachStep(AlterationStep::CopyFilled, name);
 
-    // New columns get their type's default in every record (no value needs
-    // no statement: a new column holds none).
-    inWriteTransaction([&](fb::Transaction& tr) {
-        for (const ColumnDescription* c : extra) {
-            const Value value = c->type->toSql(c->type->defaultValue());
-            if (!value.isNone()) tr.execute(formatTexts("UPDATE %s SET %s = ?", {name, c->name}), {value});
+    // The structure and its records in one transaction.
+    {
+        fb::Transaction tr(database_.getConnection(), fb::Access::ReadWrite, ddlLockTimeoutSeconds);
+        std::vector<std::string> filled;
+        for (const StoredColumn& c : dropped) {
+            for (const std::string& index : indexesOn(tr, name, c.name)) tr.execute("DROP INDEX " + index);
+            tr.execute(formatTexts("ALTER TABLE %s DROP %s", {name, c.name}));
         }
-    });
-
-    inWriteTransaction([&](fb::Transaction& tr) {
+        for (const ColumnDescription* c : extra) {
+            // A column the table has without a record of it (made by hand)
+            // keeps its values.
+            if (!existing.contains(upper(c->name)))
+                tr.execute(formatTexts("ALTER TABLE %s ADD %s %s", {name, c->name, c->type->getSqlType()}));
+            if (!c->type->toSql(c->type->defaultValue()).isNone()) filled.push_back(c->name);
+        }
+        // The columns in described order after the meta columns, as a table
+        // made from the description has them.
+        const std::size_t first = metaColumnNames().size() + 1;
+        for (std::size_t i = 0; i < table.columns.size(); ++i)
+            tr.execute(formatTexts("ALTER TABLE %s ALTER COLUMN %s POSITION %s",
+                                   {name, table.columns[i].name, std::to_string(first + i)}));
         for (const ColumnDescription* c : extra)
             tr.execute("INSERT INTO vexa_columns (tablename, columnname, columntype) VALUES (?, ?, ?)",
                        {Bytes{name}, Bytes{c->name}, Bytes{c->type->getSqlType()}});
         for (const StoredColumn& c : obsolete)
             tr.execute("DELETE FROM vexa_columns WHERE tablename = ? AND columnname = ? AND columntype = ?",
                        {Bytes{name}, Bytes{c.name}, Bytes{c.sqlType}});
-    });
+        if (!filled.empty())
+            tr.execute("INSERT INTO vexa_alterations (tablename, step, columnnames) VALUES (?, ?, ?)",
+                       {Bytes{name}, Bytes{std::string(kFillDefaults)}, Bytes{join(filled, " ")}});
+        reachStep(AlterationStep::AlteringUncommitted, name);
+        tr.commit();
+    }
+    reachStep(AlterationStep::Altered, name);
+
+    // New columns get their type's default in every record (no value needs
+    // no statement: a new column holds none).
+    finishPendingAlteration(table);
+    reachStep(AlterationStep::DefaultsFilled, name);
+    hold.rollback();
+
     std::vector<std::string> extraText, obsoleteText;
     for (const ColumnDescription* c : extra) extraText.push_back(c->name + " " + c->type->getSqlType());
     for (const StoredColumn& c : obsolete) obsoleteText.push_back(c.name + " " + c.sqlType);
@@ -430,7 +557,7 @@ void Database::_updateTable(const TableDescription& table, const std::vector<Sto
 
 // ---- indexes and triggers ---------------------------------------------------
 
-std::string Database::_generateIndexName(const std::string& table, const std::vector<std::string>& columns) {
+std::string SchemaSync::_generateIndexName(const std::string& table, const std::vector<std::string>& columns) {
     std::string digestInput = table;
     for (const std::string& c : columns) digestInput += c;
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -448,7 +575,7 @@ std::string Database::_generateIndexName(const std::string& table, const std::ve
     return table.substr(0, 5) + "_" + first.substr(0, 11) + "_" + count + "_" + hex.substr(0, 9);
 }
 
-void Database::_ensureIndexExists(const std::string& table, const std::vector<std::string>& columns, bool ascending,
+void SchemaSync::_ensureIndexExists(const std::string& table, const std::vector<std::string>& columns, bool ascending,
                                   bool unique) {
     // The names go into the statement: only names a description may hold.
     bool valid = isValidSqlName(table) && !columns.empty();
@@ -461,7 +588,7 @@ void Database::_ensureIndexExists(const std::string& table, const std::vector<st
     for (const std::string& c : columns) quoted.push_back("'" + c + "'");
     debug(format("Creating index: '%s', table='%s', columnList=%s", name, table, "[" + join(quoted, ", ") + "]"));
     try {
-        executeAndCommit(formatTexts("CREATE %s %s INDEX %s ON %s (%s)", {unique ? "UNIQUE" : "",
+        database_.executeAndCommit(formatTexts("CREATE %s %s INDEX %s ON %s (%s)", {unique ? "UNIQUE" : "",
                                                                           ascending ? "ASC" : "DESC", name, table,
                                                                           join(columns, ", ")}));
     } catch (const fb::Error&) {
@@ -469,26 +596,26 @@ void Database::_ensureIndexExists(const std::string& table, const std::vector<st
     }
 }
 
-std::string Database::tableCode(std::size_t number) {
+std::string SchemaSync::tableCode(std::size_t number) {
     std::string code(8, '0');
     for (int bit = 0; bit < 8; ++bit)
         if (number & (std::size_t(1) << bit)) code[7 - bit] = '1';
     return code;
 }
 
-std::string Database::triggerStatement(const std::string& table, const std::string& code) {
+std::string SchemaSync::triggerStatement(const std::string& table, const std::string& code) {
     std::string sql = formatTexts("CREATE TRIGGER %s_ai FOR %s ACTIVE AFTER INSERT OR UPDATE AS BEGIN ", {table, table});
     for (std::size_t position = 0; position < code.size(); ++position)
         if (code[position] == '1') sql += "POST_EVENT '" + std::to_string(position) + "'; ";
     return sql + "END;";
 }
 
-void Database::recreateTrigger(const std::string& table, const std::string& code) {
+void SchemaSync::recreateTrigger(const std::string& table, const std::string& code) {
     // In one statement: other workstations' changes are never left without
     // their trigger, as between a drop and a create.
     std::string sql = triggerStatement(table, code);
     sql.replace(0, std::string("CREATE TRIGGER").size(), "CREATE OR ALTER TRIGGER");
-    executeAndCommit(sql);
+    database_.executeAndCommit(sql);
 }
 
 namespace {
@@ -517,8 +644,8 @@ void retryWhileStructureChanges(const char* what, Step step) {
 
 }  // namespace
 
-void Database::ensureSystemTables() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+void SchemaSync::ensureSystemTables() {
+    std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
     retryWhileStructureChanges("system tables", [this] {
         _ensureDomainsExist();
         _ensureSystemTablesExist();
@@ -527,91 +654,43 @@ void Database::ensureSystemTables() {
 
 // ---- initialisation and the registry -----------------------------------------
 
-void Database::initialize() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+void SchemaSync::synchronise() {
+    std::lock_guard<std::recursive_mutex> lock(database_.mutex_);
     // The whole description is checked before anything changes.
-    const std::vector<TableDescription> descriptions = readSchemaDescription(description_.first_child());
+    const std::vector<TableDescription> descriptions = readSchemaDescription(database_.description_.first_child());
 
     retryWhileStructureChanges("initialize", [&] { synchroniseStructure(descriptions); });
-    startChangeListener();
 }
 
-void Database::synchroniseStructure(const std::vector<TableDescription>& descriptions) {
+void SchemaSync::synchroniseStructure(const std::vector<TableDescription>& descriptions) {
     // The system tables first, so that a fresh database keeps the version too.
     _ensureDomainsExist();
     _ensureSystemTablesExist();
     debug(format("Updating database-version to: %s", kProgramVersion));
-    setDatabaseInfo("version", kProgramVersion);
+    database_.setDatabaseInfo("version", kProgramVersion);
 
-    dropPreparedStatements();
+    database_.dropPreparedStatements();
     std::vector<std::unique_ptr<Table>> tables;
     for (const TableDescription& d : descriptions) tables.push_back(_ensureTableExists(d));
-    registerTables(std::move(tables));
+    database_.registerTables(std::move(tables));
 
-    for (Table* t : getTables()) t->setLastVersion(getLastVersion(t->getName()));
-    for (Table* t : getTables()) _ensureIndexExists(t->getName(), {"version"}, false);
-    for (Table* t : getTables())
+    for (Table* t : database_.getTables()) t->setLastVersion(database_.getLastVersion(t->getName()));
+    for (Table* t : database_.getTables()) _ensureIndexExists(t->getName(), {"version"}, false);
+    for (Table* t : database_.getTables())
         for (const std::string& column : t->getRelationColumnNames()) _ensureIndexExists(t->getName(), {column});
 
-    nameToCode_.clear();
-    codeToName_.clear();
+    database_.nameToCode_.clear();
+    database_.codeToName_.clear();
     std::size_t number = 0;
-    for (Table* t : getTables()) {
+    for (Table* t : database_.getTables()) {
         const std::string code = tableCode(++number);
-        nameToCode_.emplace(t->getName(), code);
-        codeToName_.emplace(code, t->getName());
+        database_.nameToCode_.emplace(t->getName(), code);
+        database_.codeToName_.emplace(code, t->getName());
     }
     // Triggers are dropped and made again: the codes follow this
     // description, whatever the last workstation to start had.
-    dropPreparedStatements();
-    for (Table* t : getTables()) recreateTrigger(t->getName(), nameToCode_.at(t->getName()));
-}
-
-void Database::registerTables(std::vector<std::unique_ptr<Table>> tables) {
-    tableMap_.clear();
-    tables_ = std::move(tables);
-    for (const auto& t : tables_) tableMap_.emplace(t->getName(), t.get());
-    for (const auto& t : tables_) {
-        std::vector<std::pair<std::string, Table*>> relations;
-        for (std::size_t i = 0; i < t->getColumnNames().size(); ++i) {
-            const auto* relation = dynamic_cast<const RelationType*>(t->getColumnTypes()[i].get());
-            if (!relation) continue;
-            auto target = tableMap_.find(relation->getRelationTableName());
-            if (target == tableMap_.end())  // the description check makes this unreachable
-                throw DescriptionError(fillMessage(_I("table %s, column %s: relation to the undescribed table %s"),
-                                                   {t->getName(), t->getColumnNames()[i],
-                                                    relation->getRelationTableName()}));
-            relations.emplace_back(t->getColumnNames()[i], target->second);
-        }
-        for (const auto& [column, target] : relations) target->addReferee(column, t.get());
-        t->setRelations(std::move(relations));
-    }
-}
-
-Table& Database::getTableByName(const std::string& name) const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto it = tableMap_.find(name);
-    if (it == tableMap_.end()) throw InvalidTableError(fillMessage(_I("unknown table: %s"), {name}));
-    return *it->second;
-}
-
-std::map<std::string, Table*> Database::getTablenameToTableMap() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return tableMap_;
-}
-
-std::vector<Table*> Database::getTables() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    std::vector<Table*> out;
-    for (const auto& t : tables_) out.push_back(t.get());
-    return out;
-}
-
-const std::string& Database::getTableCode(const std::string& tableName) const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto it = nameToCode_.find(tableName);
-    if (it == nameToCode_.end()) throw InvalidTableError(fillMessage(_I("unknown table: %s"), {tableName}));
-    return it->second;
+    database_.dropPreparedStatements();
+    for (Table* t : database_.getTables()) recreateTrigger(t->getName(), database_.nameToCode_.at(t->getName()));
 }
 
 }  // namespace vexa::persistence

@@ -1,11 +1,11 @@
 // Database: sessions, users and the compression of the database.
 //
 // A session is a row of vexa_loggedin; deleting one makes its trigger post
-// "kick" to every workstation. New session ids are one above the highest in
-// the table: the drawing holds the database-information row first
-// (holdIdDrawing), so a second workstation logging in at the same moment
-// waits, meets an update conflict when the first commits, and draws again
-// from the committed rows.
+// "kick" to every workstation. Session ids come from the sequence
+// vexa_loggedin_id, which hands out every number once, whoever asks and
+// whatever rows are deleted: a kicked workstation can never find its id
+// given to another session. (A database made before the sequence existed
+// starts it above its highest session row.)
 //
 // The user table is a described table named by the caller; its names go
 // into the statements and are checked first. Passwords never reach the log.
@@ -14,6 +14,8 @@
 #include "vexa/core/passwordhash.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/sessions.h"
+
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/databasetext.h"
 #include "vexa/persistence/fillmessage.h"
@@ -39,25 +41,15 @@ std::optional<std::string> optionalText(const Value& v) {
 
 }  // namespace
 
-void Database::holdIdDrawing(fb::Transaction& tr) {
-    prepared(tr, "UPDATE vexa_databaseinfo SET version = version").execute(tr);
-}
-
-std::int64_t Database::nextRowIdIn(fb::Transaction& tr, const std::string& table) {
-    holdIdDrawing(tr);
-    const Value highest = prepared(tr, "SELECT MAX(id) FROM " + table).executeScalar(tr);
-    return highest.isInt() ? highest.asInt() + 1 : 1;
-}
-
-std::optional<std::int64_t> Database::loginUser(const std::string& loginName, const std::string& password,
+std::optional<std::int64_t> Sessions::loginUser(const std::string& loginName, const std::string& password,
                                                 const std::string& computerName, const std::string& timeText,
                                                 const UserTable& users) {
     checkUserTable(users);
     std::optional<std::pair<std::int64_t, std::string>> plainToHash;  // record id, matched plain password
     if (!(loginName == kGuest && password.empty())) {
         std::vector<ValueList> rows;
-        inReadTransaction([&](fb::Transaction& tr) {
-            rows = prepared(tr, formatTexts("SELECT id, %s FROM %s WHERE %s = ? AND deleted = 0 ORDER BY id",
+        database_.inReadTransaction([&](fb::Transaction& tr) {
+            rows = database_.prepared(tr, formatTexts("SELECT id, %s FROM %s WHERE %s = ? AND deleted = 0 ORDER BY id",
                                             {users.passwordColumn, users.table, users.loginColumn}))
                        .open(tr, {Bytes{loginName}})
                        .fetchAll();
@@ -75,29 +67,34 @@ std::optional<std::int64_t> Database::loginUser(const std::string& loginName, co
     }
 
     std::int64_t sessionId = 0;
-    inWriteTransaction([&](fb::Transaction& tr) {
-        sessionId = nextRowIdIn(tr, "vexa_loggedin");
-        prepared(tr, "INSERT INTO vexa_loggedin (id, inlognaam, computernaam, datetime) VALUES (?, ?, ?, ?)")
+    database_.inWriteTransaction([&](fb::Transaction& tr) {
+        sessionId = database_.prepared(tr, "SELECT NEXT VALUE FOR vexa_loggedin_id FROM RDB$DATABASE").executeScalar(tr).asInt();
+        // Rows older than the sequence: skip above them (once).
+        const Value highest = database_.prepared(tr, "SELECT MAX(id) FROM vexa_loggedin").executeScalar(tr);
+        if (highest.isInt() && highest.asInt() >= sessionId)
+            sessionId = database_.prepared(tr, "SELECT GEN_ID(vexa_loggedin_id, CAST(? AS BIGINT)) FROM RDB$DATABASE")
+                            .executeScalar(tr, {highest.asInt() - sessionId + 1})
+                            .asInt();
+        database_.prepared(tr, "INSERT INTO vexa_loggedin (id, inlognaam, computernaam, datetime) VALUES (?, ?, ?, ?)")
             .execute(tr, {sessionId, Bytes{loginName}, Bytes{computerName}, Bytes{timeText}});
     });
     if (plainToHash) storePasswordHash(users, plainToHash->first, plainToHash->second);
     return sessionId;
 }
 
-void Database::storePasswordHash(const UserTable& users, std::int64_t id, const std::string& plain) {
+void Sessions::storePasswordHash(const UserTable& users, std::int64_t id, const std::string& plain) {
     // The session stands whatever happens here: a hash that cannot be
     // stored now is stored at a later login.
     try {
         const std::string hash = hashPassword(plain);
-        inWriteTransaction([&](fb::Transaction& tr) {
+        database_.inWriteTransaction([&](fb::Transaction& tr) {
             // The version moves on, so that other workstations take in the
             // new value and cannot store the plain one back. Only the value
             // that matched is replaced: a password changed meanwhile stays.
-            lockCounterIn(tr, users.table);
-            prepared(tr, formatTexts("UPDATE %s SET %s = ?, version = (SELECT COALESCE(MAX(version), 0) + 1 FROM %s) "
-                                     "WHERE id = ? AND %s = ?",
-                                     {users.table, users.passwordColumn, users.table, users.passwordColumn}))
-                .execute(tr, {Bytes{hash}, id, Bytes{plain}});
+            const std::int64_t version = database_.nextVersionIn(tr, users.table);
+            database_.prepared(tr, formatTexts("UPDATE %s SET %s = ?, version = ? WHERE id = ? AND %s = ?",
+                                     {users.table, users.passwordColumn, users.passwordColumn}))
+                .execute(tr, {Bytes{hash}, version, id, Bytes{plain}});
         });
     } catch (const std::exception& e) {
         debug(format("Database.loginUser: the password of user record %i could not be replaced by its hash:", id),
@@ -105,20 +102,20 @@ void Database::storePasswordHash(const UserTable& users, std::int64_t id, const 
     }
 }
 
-void Database::logoutUser(std::int64_t sessionId) {
+void Sessions::logoutUser(std::int64_t sessionId) {
     try {
-        inWriteTransaction([&](fb::Transaction& tr) {
-            prepared(tr, "DELETE FROM vexa_loggedin WHERE id = ?").execute(tr, {sessionId});
+        database_.inWriteTransaction([&](fb::Transaction& tr) {
+            database_.prepared(tr, "DELETE FROM vexa_loggedin WHERE id = ?").execute(tr, {sessionId});
         });
     } catch (const std::exception& e) {
         debug(std::string("Database.logoutUser: error while logging out user:\n") + e.what());
     }
 }
 
-std::vector<SessionRow> Database::getUsersWhoAreLoggedIn() {
+std::vector<SessionRow> Sessions::getUsersWhoAreLoggedIn() {
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, "SELECT id, inlognaam, computernaam, datetime FROM vexa_loggedin ORDER BY id")
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, "SELECT id, inlognaam, computernaam, datetime FROM vexa_loggedin ORDER BY id")
                    .open(tr)
                    .fetchAll();
     });
@@ -130,11 +127,11 @@ std::vector<SessionRow> Database::getUsersWhoAreLoggedIn() {
     return out;
 }
 
-std::vector<UserRow> Database::getUsers(const UserTable& users) {
+std::vector<UserRow> Sessions::getUsers(const UserTable& users) {
     checkUserTable(users);
     std::vector<ValueList> rows;
-    inReadTransaction([&](fb::Transaction& tr) {
-        rows = prepared(tr, formatTexts("SELECT id, %s, %s FROM %s WHERE deleted IS DISTINCT FROM 1 ORDER BY id",
+    database_.inReadTransaction([&](fb::Transaction& tr) {
+        rows = database_.prepared(tr, formatTexts("SELECT id, %s, %s FROM %s WHERE deleted IS DISTINCT FROM 1 ORDER BY id",
                                         {users.loginColumn, users.passwordColumn, users.table}))
                    .open(tr)
                    .fetchAll();
@@ -142,18 +139,6 @@ std::vector<UserRow> Database::getUsers(const UserTable& users) {
     std::vector<UserRow> out;
     for (const ValueList& row : rows) out.push_back({row.at(0).asInt(), textOf(row.at(1)), optionalText(row.at(2))});
     return out;
-}
-
-void Database::compressDatabase() {
-    debug("START: compress database");
-    const std::vector<Table*> tables = getTables();
-    inWriteTransaction([&](fb::Transaction& tr) {
-        for (Table* t : tables) {
-            debug(format("Compressing table: %s", t->getName()));
-            tr.execute("DELETE FROM " + t->getName() + " WHERE deleted = 1");
-        }
-    });
-    debug("END: compress database");
 }
 
 }  // namespace vexa::persistence
