@@ -226,3 +226,78 @@ TEST_F(RecordCommands, AnActionOfThePositionsGoesToThePerson) {
 
 }  // namespace
 }  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+// A link on a position's card moves the person view's collection while it
+// is in an edit: the edited person stays the one the commands work on.
+class LinkDuringAnEdit : public RecordCommands {
+protected:
+    void SetUp() override {
+        RecordCommands::SetUp();
+        if (HasFatalFailure()) return;
+        vexa::persistence::Table& persons = database_->getTableByName("Persoon");
+        // A column the card has no field for keeps its stored value.
+        for (const std::string& column : persons.getColumnNames())
+            if (!view_->getFormView().getField(column) && persons.getTypeMap().at(column)->className() == "StringType") {
+                hidden_ = column;
+                break;
+            }
+        ASSERT_FALSE(hidden_.empty()) << "every text column of Persoon has a field";
+        auto edited = persons.getObjectById(id_);
+        edited->set(hidden_, std::string("van de bewerkte"));
+        persons.updateObject(*edited);
+        linked_ = add(persons, {{"achternaam", std::string("Bakker")}, {hidden_, std::string("van de gelinkte")}});
+        position_ = add(database_->getTableByName("Functie"), {{"id_persoon", linked_}});
+        view_->getCollection().setCurrentNumberById(id_);
+    }
+    // Edits the person, then follows the position's link to the other person.
+    void editThenFollowTheLink() {
+        ASSERT_TRUE(view_->edit());
+        frame_->select("database/Functie");
+        vexa::gui::TableView& positions = tableView("Functie");
+        positions.getCollection().setCurrentNumberById(position_);
+        positions.runAction(0);
+        ASSERT_EQ(view_->getCollection().getCurrentId(), linked_);
+        ASSERT_TRUE(view_->getCollection().getState().isEditState());
+        ASSERT_EQ(view_->getCollection().getEditedId(), id_);
+    }
+    bool freeForThem(std::int64_t id) {
+        const bool acquired = theirs().lockRecord(id).acquired;
+        if (acquired) theirs().releaseRecord(id);
+        return acquired;
+    }
+
+    std::string hidden_;
+    std::int64_t linked_ = 0;
+    std::int64_t position_ = 0;
+};
+
+TEST_F(LinkDuringAnEdit, TheCardsValuesComeFromTheEditedRecord) {
+    editThenFollowTheLink();
+    const vexa::persistence::ValuesMap values = view_->getFormView().getFieldValues();
+    EXPECT_EQ(values.at(hidden_), vexa::Value(std::string("van de bewerkte")));
+    ASSERT_TRUE(view_->store());
+    EXPECT_EQ(theirs().getObjectById(id_)->get(hidden_), vexa::Value(std::string("van de bewerkte")));
+    EXPECT_EQ(theirs().getObjectById(linked_)->get(hidden_), vexa::Value(std::string("van de gelinkte")));
+    EXPECT_TRUE(freeForThem(id_));
+}
+
+TEST_F(LinkDuringAnEdit, AbortReleasesTheEditedRecordsLock) {
+    editThenFollowTheLink();
+    EXPECT_FALSE(freeForThem(id_));
+    answers_.answerNext(Button::Yes);
+    ASSERT_TRUE(view_->abort());
+    EXPECT_TRUE(freeForThem(id_));
+}
+
+TEST_F(LinkDuringAnEdit, ClosingReleasesTheEditedRecordsLock) {
+    editThenFollowTheLink();
+    answers_.answerNext(Button::Yes);  // close while editing
+    closeFrame();
+    EXPECT_TRUE(freeForThem(id_));
+}
+
+}  // namespace
+}  // namespace tessivo::test
