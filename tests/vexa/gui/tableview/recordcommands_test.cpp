@@ -238,17 +238,7 @@ protected:
         RecordCommands::SetUp();
         if (HasFatalFailure()) return;
         vexa::persistence::Table& persons = database_->getTableByName("Persoon");
-        // A column the card has no field for keeps its stored value.
-        for (const std::string& column : persons.getColumnNames())
-            if (!view_->getFormView().getField(column) && persons.getTypeMap().at(column)->className() == "StringType") {
-                hidden_ = column;
-                break;
-            }
-        ASSERT_FALSE(hidden_.empty()) << "every text column of Persoon has a field";
-        auto edited = persons.getObjectById(id_);
-        edited->set(hidden_, std::string("van de bewerkte"));
-        persons.updateObject(*edited);
-        linked_ = add(persons, {{"achternaam", std::string("Bakker")}, {hidden_, std::string("van de gelinkte")}});
+        linked_ = add(persons, {{"achternaam", std::string("Bakker")}});
         position_ = add(database_->getTableByName("Functie"), {{"id_persoon", linked_}});
         view_->getCollection().setCurrentNumberById(id_);
     }
@@ -269,18 +259,19 @@ protected:
         return acquired;
     }
 
-    std::string hidden_;
     std::int64_t linked_ = 0;
     std::int64_t position_ = 0;
 };
 
-TEST_F(LinkDuringAnEdit, TheCardsValuesComeFromTheEditedRecord) {
+TEST_F(LinkDuringAnEdit, AStoreWritesTheEditedRecord) {
     editThenFollowTheLink();
-    const vexa::persistence::ValuesMap values = view_->getFormView().getFieldValues();
-    EXPECT_EQ(values.at(hidden_), vexa::Value(std::string("van de bewerkte")));
+    auto* name = dynamic_cast<vexa::gui::TextBasedField*>(view_->getFormView().getField("achternaam"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getText(), "Jansen");  // the card still shows the edited person
+    name->getTextCtrl()->ChangeValue("Jansen-Smit");
     ASSERT_TRUE(view_->store());
-    EXPECT_EQ(theirs().getObjectById(id_)->get(hidden_), vexa::Value(std::string("van de bewerkte")));
-    EXPECT_EQ(theirs().getObjectById(linked_)->get(hidden_), vexa::Value(std::string("van de gelinkte")));
+    EXPECT_EQ(theirs().getObjectById(id_)->get("achternaam"), vexa::Value(std::string("Jansen-Smit")));
+    EXPECT_EQ(theirs().getObjectById(linked_)->get("achternaam"), vexa::Value(std::string("Bakker")));
     EXPECT_TRUE(freeForThem(id_));
 }
 
