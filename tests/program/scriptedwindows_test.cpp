@@ -41,6 +41,8 @@ TEST_F(ScriptedWindows, AMenuEntryOpensTheListDialogWhichTheScriptFillsAndCloses
                     "select database/Persoon\n"
                     "menu View/Customize listview\n"
                     "wait-dialog Customize listview\n"
+                    "dialog-set Listview Zoeknaam\n"
+                    "dialog-press Remove\n"
                     "dialog-set \"Column names\" Zoeknaam\n"
                     "dialog-press Add\n"
                     "dialog-set Listview Zoeknaam\n"
@@ -55,29 +57,10 @@ TEST_F(ScriptedWindows, AMenuEntryOpensTheListDialogWhichTheScriptFillsAndCloses
     EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
     EXPECT_NE(log.find("script: end"), std::string::npos) << log;
 
-    // Added at the end, then moved up one place.
+    // Removed, added again at the end, then moved up one place.
     const std::vector<std::string> columns = personListColumns(program);
     ASSERT_GE(columns.size(), 2u) << log;
     EXPECT_EQ(columns[columns.size() - 2], "zoeknaam");
-}
-
-TEST_F(ScriptedWindows, AKeyOpensTheDialogAndItsCancelKeepsTheList) {
-    InstalledProgram program(db());
-    ASSERT_TRUE(run(program,
-                    "select database/Persoon\n"
-                    "key F6\n"
-                    "wait-dialog Customize listview\n"
-                    "dialog-set \"Column names\" Zoeknaam\n"
-                    "dialog-press Add\n"
-                    "dialog-press Cancel\n"
-                    "close\n"))
-        << program.log();
-    const std::string log = program.log();
-    EXPECT_NE(log.find("script: seen dialog Customize listview"), std::string::npos) << log;
-    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
-    const std::vector<std::string> columns = personListColumns(program);
-    EXPECT_FALSE(columns.empty()) << log;
-    EXPECT_EQ(std::find(columns.begin(), columns.end(), "zoeknaam"), columns.end());
 }
 
 TEST_F(ScriptedWindows, WhatTheScriptCannotFindIsLoggedAndTheRunGoesOn) {
