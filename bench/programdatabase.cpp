@@ -16,13 +16,7 @@ namespace tessivo::bench {
 using namespace vexa;
 using namespace vexa::persistence;
 
-ProgramModel::ProgramModel(Table& table) : Model(table) {
-    // The main window's system collections, in its order.
-    for (const char* name : {"default", "find", "collection", "selection", "dialog-temp"}) {
-        addCollection(name, std::make_shared<model::Collection>(*this));
-        markAsSystemCollection(name);
-    }
-}
+ProgramModel::ProgramModel(Table& table) : Model(table) {}
 
 void ProgramModel::onAddObject(std::int64_t id) {
     hookSeconds += seconds([&] { Model::onAddObject(id); });

@@ -50,7 +50,7 @@ protected:
         DatabaseSuite::SetUp();
         if (HasFatalFailure()) return;
         vexa::setActiveLanguage(vexa::Language::English);
-        here_ = std::make_unique<TestWorkstation>(db(), kCardSchema, std::vector<std::string>{"default", "dialog-temp"});
+        here_ = std::make_unique<TestWorkstation>(db(), kCardSchema);
         here_->empty({"Functie", "Persoon"});
         window_ = new wxFrame(nullptr, wxID_ANY, "cards", wxDefaultPosition, wxSize(900, 700));
         window_->Show();

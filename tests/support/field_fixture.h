@@ -169,10 +169,7 @@ protected:
         w.database->setWorkstation(user, computer);
         w.database->initialize();
         for (const char* name : {"Land", "Persoon"}) {
-            auto model = std::make_unique<vexa::model::Model>(w.table(name));
-            model->addCollection("default", std::make_shared<vexa::model::Collection>(*model));
-            model->markAsSystemCollection("default");
-            w.models[name] = std::move(model);
+            w.models[name] = std::make_unique<vexa::model::Model>(w.table(name));
         }
     }
 

@@ -62,7 +62,7 @@ protected:
         DatabaseSuite::SetUp();
         if (HasFatalFailure()) return;
         vexa::setActiveLanguage(vexa::Language::English);
-        here_ = std::make_unique<TestWorkstation>(db(), kListSchema, std::vector<std::string>{"default"},
+        here_ = std::make_unique<TestWorkstation>(db(), kListSchema,
                                                   std::make_pair(std::string("alice"), std::string("PC1")));
         here_->empty({"Functie", "Persoon", "Land"});
         seam_ = std::make_unique<vexa::gui::ScopedDialogSeam>(answers_);

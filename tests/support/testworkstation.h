@@ -1,7 +1,6 @@
 // A workstation for the tests of windows on a real database: a Database on
 // a test database with a schema of the test's own, initialised, and a model
-// per table holding the system collections the test asks for (each over the
-// whole table), as the main window makes them.
+// per table (holding its system collections, as every model does).
 #pragma once
 
 #include <cstdint>
@@ -27,22 +26,16 @@ class TestWorkstation {
 public:
     // `schema` is a whole description ("<vexa><database>...</database></vexa>");
     // `user` and `computer`, when given, name the workstation before it
-    // starts. Every table gets a model with `collections`.
-    TestWorkstation(const TestDatabase& db, const char* schema, const std::vector<std::string>& collections,
+    // starts. Every table gets a model.
+    TestWorkstation(const TestDatabase& db, const char* schema,
                     std::optional<std::pair<std::string, std::string>> userAndComputer = std::nullopt) {
         if (!schema_.load_string(schema)) throw std::runtime_error("the test schema is not XML");
         database_ = std::make_unique<vexa::persistence::Database>(schema_.document_element().first_child(),
                                                                   db.server().host, db.path(), db.password());
         if (userAndComputer) database_->setWorkstation(userAndComputer->first, userAndComputer->second);
         database_->initialize();
-        for (vexa::persistence::Table* table : database_->getTables()) {
-            auto model = std::make_unique<vexa::model::Model>(*table);
-            for (const std::string& name : collections) {
-                model->addCollection(name, std::make_shared<vexa::model::Collection>(*model));
-                model->markAsSystemCollection(name);
-            }
-            models_[table->getName()] = std::move(model);
-        }
+        for (vexa::persistence::Table* table : database_->getTables())
+            models_[table->getName()] = std::make_unique<vexa::model::Model>(*table);
     }
     TestWorkstation(const TestWorkstation&) = delete;
     TestWorkstation& operator=(const TestWorkstation&) = delete;

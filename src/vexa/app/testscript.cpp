@@ -11,8 +11,23 @@
 #include <thread>
 #include <vector>
 
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "vexa/core/logger.h"
 #include "vexa/gui/dialogs/dialogseam.h"
@@ -67,8 +82,313 @@ bool waitUntil(ScriptRunner& runner, const std::string& what, bool done) {
     return true;
 }
 
+// ---- windows as a user reaches them -------------------------------------------------
+//
+// Commands that press something (a menu entry, keys, a button) post the press
+// and are done at once: a modal dialog that the press opens then runs its own
+// event loop outside the script's step, and the step timer, which keeps firing
+// inside that loop, goes on with the next commands (which fill and close it).
+
+// The modal dialogs open now, the latest last.
+class ModalDialogs : public wxModalDialogHook {
+public:
+    int Enter(wxDialog* dialog) override {
+        open_.push_back(dialog);
+        return wxID_NONE;  // shown as always
+    }
+    void Exit(wxDialog* dialog) override { std::erase(open_, dialog); }
+    wxDialog* latest() const { return open_.empty() ? nullptr : open_.back(); }
+
+private:
+    std::vector<wxDialog*> open_;
+};
+
+ModalDialogs& modalDialogs() {
+    static ModalDialogs dialogs;
+    return dialogs;
+}
+
+// The dialog on top: the latest modal one, else the latest shown dialog.
+wxDialog* topDialog() {
+    if (wxDialog* modal = modalDialogs().latest()) return modal;
+    wxDialog* shown = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown()) shown = dialog;
+    return shown;
+}
+
+wxDialog& requireTopDialog() {
+    wxDialog* dialog = topDialog();
+    if (!dialog) throw std::runtime_error("no dialog is on top");
+    return *dialog;
+}
+
+std::string describe(const wxWindow* window) {
+    if (!window) return "nothing";
+    std::string text = gui::fromWx(window->GetClassInfo()->GetClassName());
+    if (!window->GetName().empty()) text += " \"" + gui::fromWx(window->GetName()) + "\"";
+    if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<wxWindow*>(window))))
+        text += " in \"" + gui::fromWx(top->GetTitle()) + "\"";
+    return text;
+}
+
+// A label as the user reads it: without "&" and a trailing ":".
+std::string shownLabel(const wxString& label) {
+    std::string text = gui::fromWx(wxControl::RemoveMnemonics(label));
+    while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// The window and its descendants, depth first, in creation order.
+void collectWindows(wxWindow* window, std::vector<wxWindow*>& out) {
+    out.push_back(window);
+    for (wxWindow* child : window->GetChildren()) collectWindows(child, out);
+}
+
+bool isSettable(const wxWindow* w) {
+    return dynamic_cast<const wxTextCtrl*>(w) || dynamic_cast<const wxComboBox*>(w) ||
+           dynamic_cast<const wxChoice*>(w) || dynamic_cast<const wxListBox*>(w) ||
+           dynamic_cast<const wxCheckBox*>(w) || dynamic_cast<const wxRadioButton*>(w) ||
+           dynamic_cast<const wxRadioBox*>(w) || dynamic_cast<const wxSpinCtrl*>(w);
+}
+
+// A control of `root` by its window name, by its own label (check box, radio
+// button, radio box), or by the label of the static text or static box just
+// before it.
+wxWindow* findControl(wxWindow& root, const std::string& key) {
+    std::vector<wxWindow*> all;
+    collectWindows(&root, all);
+    for (wxWindow* w : all)
+        if (isSettable(w) && gui::fromWx(w->GetName()) == key) return w;
+    for (wxWindow* w : all)
+        if ((dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) || dynamic_cast<wxRadioBox*>(w)) &&
+            shownLabel(w->GetLabel()) == key)
+            return w;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!dynamic_cast<wxStaticText*>(all[i]) && !dynamic_cast<wxStaticBox*>(all[i])) continue;
+        if (shownLabel(all[i]->GetLabel()) != key) continue;
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            if (isSettable(all[j])) return all[j];
+    }
+    return nullptr;
+}
+
+// A button of `root` by its window name or its label without "&".
+wxAnyButton* findButton(wxWindow& root, const std::string& key) {
+    std::vector<wxWindow*> all;
+    collectWindows(&root, all);
+    for (const bool byName : {true, false})
+        for (wxWindow* w : all)
+            if (auto* button = dynamic_cast<wxAnyButton*>(w); button && button->IsShown())
+                if (byName ? gui::fromWx(w->GetName()) == key : shownLabel(w->GetLabel()) == key) return button;
+    return nullptr;
+}
+
+// Posts a command event from `window` as if the user had used it.
+void postCommand(wxWindow* window, wxEventType type, int number = 0, const wxString& text = {}) {
+    wxCommandEvent event(type, window->GetId());
+    event.SetEventObject(window);
+    event.SetInt(number);
+    event.SetString(text);
+    window->GetEventHandler()->QueueEvent(event.Clone());
+}
+
+bool truthOf(const std::string& text) {
+    for (const char* yes : {"1", "true", "True", "yes", "Yes", "on", "Ja"})
+        if (text == yes) return true;
+    for (const char* no : {"0", "false", "False", "no", "No", "off", "Nee"})
+        if (text == no) return false;
+    throw std::runtime_error("not a truth value: " + text);
+}
+
+// Sets a control's value as typing or choosing does; answers what was set.
+std::string setControl(wxWindow* w, const std::string& text) {
+    const wxString value = gui::toWx(text);
+    auto chooseIn = [&](wxItemContainerImmutable& items, wxEventType type) {
+        const int index = items.FindString(value, true);
+        if (index == wxNOT_FOUND) throw std::runtime_error("no entry \"" + text + "\" in " + describe(w));
+        items.SetSelection(index);
+        postCommand(w, type, index, value);
+    };
+    if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
+        if (combo->FindString(value, true) != wxNOT_FOUND) chooseIn(*combo, wxEVT_COMBOBOX);
+        else combo->SetValue(value);
+    } else if (auto* field = dynamic_cast<wxTextCtrl*>(w)) {
+        field->SetValue(value);  // sends the text event, as typing does
+    } else if (auto* choice = dynamic_cast<wxChoice*>(w)) {
+        chooseIn(*choice, wxEVT_CHOICE);
+    } else if (auto* list = dynamic_cast<wxListBox*>(w)) {
+        chooseIn(*list, wxEVT_LISTBOX);
+    } else if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+        box->SetValue(truthOf(text));
+        postCommand(w, wxEVT_CHECKBOX, box->GetValue() ? 1 : 0);
+    } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+        if (!truthOf(text)) throw std::runtime_error("a radio button is only switched on");
+        radio->SetValue(true);
+        postCommand(w, wxEVT_RADIOBUTTON, 1);
+    } else if (auto* radios = dynamic_cast<wxRadioBox*>(w)) {
+        const int index = radios->FindString(value, true);
+        if (index == wxNOT_FOUND) throw std::runtime_error("no entry \"" + text + "\" in " + describe(w));
+        radios->SetSelection(index);
+        postCommand(w, wxEVT_RADIOBOX, index, value);
+    } else if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) {
+        spin->SetValue(std::stoi(text));
+        postCommand(w, wxEVT_SPINCTRL, spin->GetValue());
+    } else {
+        throw std::runtime_error(describe(w) + " cannot be set");
+    }
+    return describe(w);
+}
+
+// "Ctrl+Shift+S", "F4", "Esc": the key code and modifiers.
+std::pair<int, int> parseKeys(const std::string& keys) {
+    static const std::map<std::string, int> named = {
+        {"Esc", WXK_ESCAPE},     {"Escape", WXK_ESCAPE}, {"Enter", WXK_RETURN},   {"Return", WXK_RETURN},
+        {"Tab", WXK_TAB},        {"Space", WXK_SPACE},   {"Up", WXK_UP},          {"Down", WXK_DOWN},
+        {"Left", WXK_LEFT},      {"Right", WXK_RIGHT},   {"Home", WXK_HOME},      {"End", WXK_END},
+        {"PageUp", WXK_PAGEUP},  {"PageDown", WXK_PAGEDOWN}, {"Delete", WXK_DELETE}, {"Del", WXK_DELETE},
+        {"Insert", WXK_INSERT},  {"Backspace", WXK_BACK},
+    };
+    int modifiers = wxMOD_NONE;
+    std::string rest = keys;
+    for (;;) {
+        const auto plus = rest.find('+');
+        if (plus == std::string::npos || plus + 1 == rest.size()) break;
+        const std::string modifier = rest.substr(0, plus);
+        if (modifier == "Ctrl") modifiers |= wxMOD_CONTROL;
+        else if (modifier == "Alt") modifiers |= wxMOD_ALT;
+        else if (modifier == "Shift") modifiers |= wxMOD_SHIFT;
+        else throw std::runtime_error("unknown modifier " + modifier);
+        rest = rest.substr(plus + 1);
+    }
+    if (const auto found = named.find(rest); found != named.end()) return {found->second, modifiers};
+    if (rest.size() > 1 && rest[0] == 'F') {
+        const int number = std::stoi(rest.substr(1));
+        if (number < 1 || number > 24) throw std::runtime_error("no key " + rest);
+        return {WXK_F1 + number - 1, modifiers};
+    }
+    if (rest.size() == 1) return {std::toupper(static_cast<unsigned char>(rest[0])), modifiers};
+    throw std::runtime_error("no key " + rest);
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+        parts.push_back(path.substr(start, slash - start));
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+// The first word, or a text in double quotes; and the rest after one blank.
+std::pair<std::string, std::string> splitFirst(const std::string& arguments) {
+    if (!arguments.empty() && arguments.front() == '"') {
+        const auto close = arguments.find('"', 1);
+        if (close == std::string::npos) throw std::runtime_error("unclosed quote in " + arguments);
+        const std::string rest = close + 1 < arguments.size() ? arguments.substr(close + 2) : std::string();
+        return {arguments.substr(1, close - 1), rest};
+    }
+    const auto space = arguments.find(' ');
+    if (space == std::string::npos) return {arguments, {}};
+    return {arguments.substr(0, space), arguments.substr(space + 1)};
+}
+
+void addWindowCommands() {
+    addScriptCommand("menu", [](ScriptRunner& runner, const std::string& path) {
+        wxMenuBar* bar = runner.frame().GetMenuBar();
+        if (!bar) throw std::runtime_error("the shown window has no menu bar");
+        const std::vector<std::string> parts = splitPath(path);
+        if (parts.size() < 2) throw std::runtime_error("menu wants <Menu>/<Entry>");
+        wxMenu* menu = nullptr;
+        for (std::size_t i = 0; i < bar->GetMenuCount() && !menu; ++i)
+            if (shownLabel(bar->GetMenuLabelText(i)) == parts[0]) menu = bar->GetMenu(i);
+        if (!menu) throw std::runtime_error("no menu " + parts[0]);
+        wxMenuItem* item = nullptr;
+        for (std::size_t p = 1; p < parts.size(); ++p) {
+            item = nullptr;
+            for (wxMenuItem* candidate : menu->GetMenuItems())
+                if (!candidate->IsSeparator() && shownLabel(candidate->GetItemLabelText()) == parts[p]) {
+                    item = candidate;
+                    break;
+                }
+            if (!item) throw std::runtime_error("no entry " + parts[p] + " in the menu " + parts[p - 1]);
+            if (p + 1 < parts.size()) {
+                if (!item->IsSubMenu()) throw std::runtime_error(parts[p] + " is no submenu");
+                menu = item->GetSubMenu();
+            }
+        }
+        if (item->IsSubMenu()) throw std::runtime_error(parts.back() + " is a submenu");
+        if (!item->IsEnabled()) {
+            runner.log("menu entry " + path + " is disabled: not run");
+            return true;
+        }
+        const int id = item->GetId();
+        const int checked = item->IsCheckable() ? (item->IsChecked() ? 0 : 1) : -1;
+        runner.log("menu entry " + path + " (" + std::to_string(id) + ") runs");
+        wxMenu* owner = item->GetMenu();
+        runner.frame().CallAfter([owner, item, id, checked] {
+            if (checked >= 0) item->Check(checked == 1);
+            owner->SendEvent(id, checked);
+        });
+        return true;
+    });
+    addScriptCommand("key", [](ScriptRunner& runner, const std::string& keys) {
+        const auto [code, modifiers] = parseKeys(keys);
+        wxWindow* focus = wxWindow::FindFocus();
+        if (!focus) {
+            wxTopLevelWindow* top = topDialog();
+            if (!top) top = &runner.frame();
+            top->Raise();
+            top->SetFocus();
+            focus = wxWindow::FindFocus();
+        }
+        runner.log("key " + keys + " to " + describe(focus));
+        runner.frame().CallAfter([code, modifiers] {
+            wxUIActionSimulator keyboard;
+            keyboard.Char(code, modifiers);
+        });
+        return true;
+    });
+    addScriptCommand("button", [](ScriptRunner& runner, const std::string& name) {
+        wxAnyButton* button = findButton(shownTable(runner).getFormView(), name);
+        if (!button) throw std::runtime_error("the card has no button " + name);
+        if (!button->IsEnabled()) {
+            runner.log("button " + name + " is disabled: not pressed");
+            return true;
+        }
+        runner.log("button " + name + " found: " + describe(button));
+        postCommand(button, wxEVT_BUTTON);
+        return true;
+    });
+    addScriptCommand("wait-dialog", [](ScriptRunner& runner, const std::string& title) {
+        wxDialog* top = topDialog();
+        return waitUntil(runner, "dialog " + title, top && gui::fromWx(top->GetTitle()) == title);
+    });
+    addScriptCommand("dialog-set", [](ScriptRunner& runner, const std::string& arguments) {
+        const auto [key, text] = splitFirst(arguments);
+        wxDialog& dialog = requireTopDialog();
+        wxWindow* control = findControl(dialog, key);
+        if (!control) throw std::runtime_error("no field " + key + " in \"" + gui::fromWx(dialog.GetTitle()) + "\"");
+        runner.log("set " + setControl(control, text) + " to " + text);
+        return true;
+    });
+    addScriptCommand("dialog-press", [](ScriptRunner& runner, const std::string& label) {
+        wxDialog& dialog = requireTopDialog();
+        wxAnyButton* button = findButton(dialog, label);
+        if (!button) throw std::runtime_error("no button " + label + " in \"" + gui::fromWx(dialog.GetTitle()) + "\"");
+        if (!button->IsEnabled()) {
+            runner.log("button " + label + " is disabled: not pressed");
+            return true;
+        }
+        runner.log("press " + describe(button));
+        postCommand(button, wxEVT_BUTTON);
+        return true;
+    });
+}
+
 void addStandardCommands() {
     addErrorReportCommands();
+    addWindowCommands();
     auto record = [](bool (gui::TableView::*command)()) {
         return [command](ScriptRunner& runner, const std::string&) {
             const bool done = (shownTable(runner).*command)();
@@ -130,6 +450,8 @@ void addStandardCommands() {
         return runner.elapsedMs() >= std::stol(ms);
     });
     addScriptCommand("close", [](ScriptRunner& runner, const std::string&) {
+        // A user cannot reach the close box while a modal dialog is open.
+        if (modalDialogs().latest()) return waitUntil(runner, "no dialog", false);
         runner.frame().Close();
         return true;
     });
@@ -149,10 +471,14 @@ class Runner : public ScriptRunner, public wxEvtHandler {
 public:
     Runner(gui::Frame& frame, std::vector<std::string> lines)
         : frame_(frame), lines_(std::move(lines)), seamScope_(seam_), timer_(this) {
+        modalDialogs().Register();
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
         timer_.Start(kStepMs);
     }
-    ~Runner() override { timer_.Stop(); }
+    ~Runner() override {
+        timer_.Stop();
+        modalDialogs().Unregister();
+    }
 
     gui::Frame& frame() override { return frame_; }
     void log(const std::string& text) override { debug("script: " + text); }
@@ -164,7 +490,9 @@ public:
 
 private:
     void step() {
-        if (busy_) return;  // a command showed a window with its own event loop
+        // A command that showed a window with its own event loop is still
+        // running: the timer fires inside that loop, and waits.
+        if (busy_) return;
         busy_ = true;
         while (next_ < lines_.size()) {
             const std::string& line = lines_[next_];

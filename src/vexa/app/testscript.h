@@ -20,9 +20,34 @@
 //   wait-file <path>         until the file exists
 //   touch <path>             makes the file
 //   sleep <ms>
-//   close                    closes the main window as its close box does
+//   close                    closes the main window as its close box does,
+//                            once no modal dialog is open
 //   kick <computer>          ends every session of that computer, as the
 //                            user management dialog's Logout User does
+// Reaching what a user reaches (labels as shown, without "&", an
+// accelerator or a trailing ":"):
+//   menu <Menu>/<Entry>      runs an entry of the shown window's menu bar
+//                            ("menu File/Export"; deeper paths reach
+//                            submenus: "menu Edit/Selection/Select all");
+//                            a disabled entry is logged and not run
+//   key <keys>               presses keys in the focused window ("key F4",
+//                            "key Ctrl+S"; Ctrl, Alt, Shift; F1 to F24, Esc,
+//                            Enter, Tab, Space, arrows, Home, End, PageUp,
+//                            PageDown, Delete, Insert, Backspace, a letter)
+//   button <name>            presses a button of the shown card, by its name
+//                            in the card description or its label
+//   wait-dialog <title>      until a dialog with that title is on top
+//   dialog-set <field> <text>
+//                            sets a text field, choice, list, radio button or
+//                            check box of the dialog on top, found by its
+//                            name, its own label or the label before it (a
+//                            label with blanks in double quotes); check
+//                            boxes take True/False
+//   dialog-press <label>     presses the button with that label (or name) of
+//                            the dialog on top
+// A press (menu, key, button, dialog-press) is posted: the command is done
+// at once, and a modal dialog it opens does not stop the script, whose
+// steps go on inside the dialog's event loop.
 // Commands of later subsystems are added with addScriptCommand.
 #pragma once
 

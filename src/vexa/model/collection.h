@@ -174,6 +174,10 @@ public:
     void setState(const CollectionState& state) { state_ = &state; }
     // True from an accepted new or edit until a successful store or abort.
     bool inEditMode() const { return inEditMode_; }
+    // The record whose edit began (StateEditCurrent); nothing outside that
+    // state. It stays the edited record when the current record moves
+    // meanwhile (another view navigating this collection).
+    std::optional<std::int64_t> getEditedId() const { return editId_; }
     // Outside the edit states: StateEmpty for an empty list, else StateView.
     // In an edit state StateError "can't call update state when in edit mode".
     void updateViewState();

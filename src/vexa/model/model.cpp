@@ -30,7 +30,14 @@ Model::Model(persistence::Table& table, gui::TableView* view) : table_(&table), 
         findMethods_.push_back(method);
         collectionMethods_.push_back(method);
     }
+    for (const std::string& name : systemCollectionNames())
+        addSystemCollection(name, std::make_shared<Collection>(*this));
     table.setModel(this);
+}
+
+const std::vector<std::string>& Model::systemCollectionNames() {
+    static const std::vector<std::string> names = {kDefaultName, "find", "collection", "selection", "dialog-temp"};
+    return names;
 }
 
 Model::~Model() {
@@ -41,6 +48,11 @@ Model::~Model() {
 
 void Model::markAsSystemCollection(const std::string& name) {
     if (!isSystemCollection(name)) systemNames_.push_back(name);
+}
+
+void Model::addSystemCollection(const std::string& name, std::shared_ptr<Collection> collection) {
+    addCollection(name, std::move(collection));
+    markAsSystemCollection(name);
 }
 
 bool Model::isSystemCollection(const std::string& name) const {

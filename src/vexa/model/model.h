@@ -1,9 +1,9 @@
 // The model of one described table: the table's hub in the record model. It
 // holds
-//   - the table's open collections by name: the system collections the main
-//     window creates ("default", "find", "collection", "selection",
-//     "dialog-temp"), the one saved collection that is open, and collections
-//     that fields and dialogs make for themselves;
+//   - the table's open collections by name: the system collections it makes
+//     itself ("default", "find", "collection", "selection", "dialog-temp"),
+//     the one saved collection that is open, and collections that fields and
+//     dialogs make for themselves;
 //   - the table's saved collections (InactiveCollection), of which at most
 //     one is open at a time, under the same name;
 //   - the search methods that the find and collection dialogs offer, the
@@ -58,9 +58,10 @@ bool isTemporaryCollectionName(const std::string& name);
 
 class Model : public persistence::TableModel {
 public:
-    // Registers itself as `table`'s model and offers the table's default
-    // search method as its first find and collection method. `view` is not
-    // owned.
+    // Registers itself as `table`'s model, offers the table's default search
+    // method as its first find and collection method, and holds the system
+    // collections (systemCollectionNames), each over the whole table, in
+    // that order. `view` is not owned. The queries' errors are thrown.
     explicit Model(persistence::Table& table, gui::TableView* view = nullptr);
     // Unregisters from the table when it is still the table's model.
     ~Model() override;
@@ -74,9 +75,17 @@ public:
 
     // ---- collections ----------------------------------------------------------
 
+    // The collections every model holds from the start: "default" (the one
+    // its table view shows), "find", "collection", "selection" (the search
+    // dialogs') and "dialog-temp" (the record dialog's).
+    static const std::vector<std::string>& systemCollectionNames();
+
     // Marks a name as a system collection: one that always exists as an
     // open collection ("default", "find", ...).
     void markAsSystemCollection(const std::string& name);
+    // Holds `collection` under `name` (as addCollection) as a system
+    // collection: one that closing saved collections leaves alone.
+    void addSystemCollection(const std::string& name, std::shared_ptr<Collection> collection);
     bool isSystemCollection(const std::string& name) const;
 
     // Holds `collection` (a collection of this model) under `name`, after

@@ -304,28 +304,36 @@ TEST_F(CollectionTest, AllColumnNamesFollowTheRelations) {
 
 TEST_F(CollectionTest, TheModelHoldsCollectionsByNameInOrder) {
     Model& model = *here.model;
+    // Every model holds its system collections from the start.
+    const std::vector<std::string> system = {"default", "find", "collection", "selection", "dialog-temp"};
+    EXPECT_EQ(model.getCollectionNames(), system);
+    for (const std::string& name : system) EXPECT_TRUE(model.isSystemCollection(name)) << name;
     auto a = std::make_shared<Collection>(model);
     auto b = std::make_shared<Collection>(model);
-    model.addCollection("default", a);
-    model.addCollection("find", b);
-    model.markAsSystemCollection("default");
+    model.addCollection("mine", a);
+    model.addCollection("theirs", b);
+    model.markAsSystemCollection("mine");
     try {
-        model.addCollection("default", b);
+        model.addCollection("mine", b);
         ADD_FAILURE() << "no error";
     } catch (const ValueError& e) {
-        EXPECT_STREQ(e.what(), "trying to overwrite collection: default");
+        EXPECT_STREQ(e.what(), "trying to overwrite collection: mine");
     }
-    model.renameCollectionByName("default", "standaard");
-    EXPECT_EQ(model.getCollectionNames(), (std::vector<std::string>{"standaard", "find"}));
+    EXPECT_THROW(model.addCollection("default", b), ValueError);
+    model.renameCollectionByName("mine", "standaard");
+    std::vector<std::string> expected = system;
+    expected.insert(expected.end(), {"standaard", "theirs"});
+    EXPECT_EQ(model.getCollectionNames(), expected);
     EXPECT_EQ(a->getName(), "standaard");
-    EXPECT_EQ(model.getCollectionByName("find"), b);
-    EXPECT_THROW(model.renameCollectionByName("find", "standaard"), ValueError);
-    EXPECT_TRUE(model.isSystemCollection("default"));
+    EXPECT_EQ(model.getCollectionByName("theirs"), b);
+    EXPECT_THROW(model.renameCollectionByName("theirs", "standaard"), ValueError);
+    EXPECT_TRUE(model.isSystemCollection("mine"));
 
     // A collection the model let go of no longer follows the table.
-    EXPECT_TRUE(model.deleteCollectionByName("find"));
+    EXPECT_TRUE(model.deleteCollectionByName("theirs"));
     const std::int64_t id = here.addPerson("A");
     EXPECT_EQ(a->getIdList(), (Ids{id}));
+    EXPECT_EQ(model.getCollectionByName("default")->getIdList(), (Ids{id}));
     EXPECT_TRUE(b->isEmpty());
     EXPECT_EQ(b->getName(), "");
 }

@@ -82,15 +82,9 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // A model on the Klant table with the system collections the main
-    // window gives every model.
+    // A model on the Klant table (with the system collections it makes).
     static std::unique_ptr<Model> makeModel(Database& database) {
-        auto m = std::make_unique<Model>(database.getTableByName("Klant"));
-        for (const char* name : kSystemNames) {
-            m->addCollection(name, std::make_shared<Collection>(*m));
-            m->markAsSystemCollection(name);
-        }
-        return m;
+        return std::make_unique<Model>(database.getTableByName("Klant"));
     }
     // The model of a second workstation, for reading back what this one wrote.
     Model& secondModel() {
@@ -231,6 +225,20 @@ TEST_F(ModelTest, AFaultyTemplateIsADescriptionErrorAndAddsNothing) {
 }
 
 // ---- collections and saved collections ----------------------------------------------
+
+TEST_F(ModelTest, EveryModelMakesItsSystemCollections) {
+    const std::vector<std::string> names(std::begin(kSystemNames), std::end(kSystemNames));
+    EXPECT_EQ(Model::systemCollectionNames(), names);
+    EXPECT_EQ(model->getCollectionNames(), names);
+    addKlant("Anna");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(model->isSystemCollection(name));
+        EXPECT_EQ(model->getCollectionByName(name)->getSize(), 1);  // each follows the table
+    }
+    model->closeSavedCollections();
+    EXPECT_EQ(model->getCollectionNames(), names);
+}
 
 TEST_F(ModelTest, RenamingKeepsThePlace) {
     model->renameCollectionByName("find", "zoeken");

@@ -126,7 +126,15 @@ persistence::ValuesMap FormView::getFieldValues() const {
     persistence::ValuesMap values;
     persistence::Table& table = getTable();
     if (collection_->getState().name() == std::string("StateEditCurrent")) {
-        if (auto record = collection_->getCurrentObject()) values = record->getValues();
+        // The record whose edit began, even when the current record moved.
+        if (const auto edited = collection_->getEditedId()) {
+            try {
+                values = table.getObjectById(*edited)->getValues();
+            } catch (const std::exception& e) {
+                // Removed meanwhile: the store that follows reports it.
+                debug(format("%s: the edited record %i cannot be read:", table.getName(), *edited), e.what());
+            }
+        }
     } else {
         const auto& names = table.getColumnNames();
         const auto& types = table.getColumnTypes();

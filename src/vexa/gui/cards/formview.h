@@ -63,8 +63,9 @@ public:
     virtual void onAfterOpenApp() {}
 
     // ---- values --------------------------------------------------------------
-    // New: every column at its type's default; edit: the current record's
-    // values; then every field's value over its column.
+    // New: every column at its type's default; edit: the values of the record
+    // whose edit began (even when the current record moved meanwhile); then
+    // every field's value over its column.
     persistence::ValuesMap getFieldValues() const;
     void setFieldValues(const persistence::ValuesMap& values);
     // A field's value in its column type's text form, and back.

@@ -134,7 +134,10 @@ void FormViewXml::build(pugi::xml_node element, wxWindow* parent) {
         if (child.type() != pugi::node_element) continue;
         wxWindow* window = create(child, parent);
         if (!window) continue;
-        if (pugi::xml_attribute name = child.attribute("name")) named_[name.value()] = window;
+        if (pugi::xml_attribute name = child.attribute("name")) {
+            named_[name.value()] = window;
+            window->SetName(toWx(name.value()));  // found by name, as scripted runs do
+        }
         build(child, window);
     }
 }

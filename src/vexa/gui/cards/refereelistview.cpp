@@ -19,8 +19,7 @@ std::shared_ptr<model::Collection> RefereeListView::createOwnCollection(model::M
                                                                         const persistence::ConditionList& conditions) {
     auto collection = std::make_shared<model::Collection>(referringModel, conditions);
     const std::string name = relationColumn + std::to_string(getUniqueNumber());
-    referringModel.addCollection(name, collection);
-    referringModel.markAsSystemCollection(name);
+    referringModel.addSystemCollection(name, collection);
     return collection;
 }
 

@@ -12,6 +12,7 @@
 
 #include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/core/logger.h"
+#include "vexa/core/errors.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/fields/createfield.h"
 #include "vexa/gui/fields/fieldctrl.h"
@@ -52,12 +53,10 @@ const char* collectionNameOf(SearchKind kind) {
     return "find";
 }
 
+// The model's system collection of that name (model.h).
 std::shared_ptr<model::Collection> systemCollection(model::Model& model, const std::string& name) {
     if (auto existing = model.getCollectionByName(name)) return existing;
-    auto made = std::make_shared<model::Collection>(model);
-    model.addCollection(name, made);
-    model.markAsSystemCollection(name);
-    return made;
+    throw StateError(format("table %s has no collection %s", model.getTable().getName(), name));
 }
 
 // The field class that edits a value of `type` in a condition row.

@@ -55,8 +55,6 @@ namespace vexa::gui {
 
 namespace {
 
-// The five collections every model has from the start.
-const char* const kSystemCollections[] = {"default", "find", "collection", "selection", "dialog-temp"};
 
 // Moves the start-up gauge on by `by` with a new status text.
 void advanceGauge(GaugeDialog& gauge, int& progress, int by, const std::string& message) {
@@ -203,10 +201,6 @@ void Frame::buildModelsAndViews(pugi::xml_node panelViews, GaugeDialog& gauge, i
     for (persistence::Table* table : tables_) {
         gauge.setText("       " + format(_I("Loading model: %s..."), table->getName()));
         auto model = std::make_unique<model::Model>(*table);
-        for (const char* name : kSystemCollections) {
-            model->addCollection(name, std::make_shared<model::Collection>(*model));
-            model->markAsSystemCollection(name);
-        }
         models_[table->getName()] = std::move(model);
         progress += 1;
         gauge.setValue(progress);
@@ -666,9 +660,10 @@ void Frame::closeDown() {
     for (TableView* view : getTableViews()) {
         try {
             model::Collection& collection = view->getCollection();
-            if (!collection.getState().isEditState() || !collection.getCurrentId()) continue;
-            const bool released = view->getModel().getTable().releaseRecord(*collection.getCurrentId());
-            debug(format("Releasing the lock of %s %i: %s", view->getName(), *collection.getCurrentId(),
+            const auto edited = collection.getEditedId();
+            if (!edited) continue;
+            const bool released = view->getModel().getTable().releaseRecord(*edited);
+            debug(format("Releasing the lock of %s %i: %s", view->getName(), *edited,
                          released ? "released" : "not released"));
         } catch (const std::exception& e) {
             debug(format("Releasing the lock of %s failed:", view->getName()), e.what());

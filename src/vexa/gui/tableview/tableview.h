@@ -7,6 +7,13 @@
 // Its content is a splitter with the table's card (built from the table's
 // view description, "table-<name>.xml") above and the list of the shown
 // collection below.
+//
+// The class is written in three files by concern: tableview.cpp (the view,
+// its collection, configuration and status), tableviewmenus.cpp (tool bar,
+// Edit and View menu entries, accelerators, command states, actions) and
+// tableviewcollections.cpp (find, saved collections and selections). The
+// record commands themselves are RecordCommands (recordcommands.h), which
+// the view serves as its RecordCommandsView.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +27,7 @@
 #include "vexa/core/listenerlist.h"
 #include "vexa/gui/shell/commandids.h"
 #include "vexa/gui/tableview/operationscope.h"
+#include "vexa/gui/tableview/recordcommands.h"
 #include "vexa/gui/shell/view.h"
 #include "vexa/gui/tableview/viewdescription.h"
 
@@ -41,7 +49,7 @@ class FormView;
 class MainListView;
 class SelectionDialog;
 
-class TableView : public wxPanel, public View, public OperationScope {
+class TableView : public wxPanel, public View, public OperationScope, public RecordCommandsView {
 public:
     // Lives in `viewFrame`'s content area, showing `model`'s "default"
     // collection. Reads the table's view description (DescriptionError when
@@ -67,7 +75,7 @@ public:
     bool isListShown() const;
     void showList(bool shown);
     // The collection on screen and the name its model holds it under.
-    model::Collection& getCollection() const { return *collection_; }
+    model::Collection& getCollection() const override { return *collection_; }
     std::string getCollectionName() const;
     // "database/<table>" for the default collection, else with the name.
     std::string getCurrentUrl() const;
@@ -86,9 +94,8 @@ public:
     void updateCollections();
 
     // ---- record commands -------------------------------------------------------
-    // Each runs only in the states the command allows and answers whether it
-    // did its work. Permission checks, lock questions and the card's hooks
-    // are part of them.
+    // The record commands (recordcommands.h) on the shown collection; New
+    // first moves the focus to the card's field of the table's first column.
     bool newRecord();
     bool edit();
     bool store();
@@ -110,8 +117,18 @@ public:
     void openSelection(const std::filesystem::path& file);
     void saveSelection(const std::filesystem::path& file);
     // Asks the main window whether the user holds `privilege`; tells the
-    // user when not.
+    // user when not (RecordCommands::checkPermission).
     bool checkPermission(const std::string& privilege);
+    RecordCommands& getRecordCommands() { return commands_; }
+
+    // ---- RecordCommandsView --------------------------------------------------
+    bool isAllowed(const std::string& privilege) const override;
+    void markEdit(bool editing) override;
+    bool cardAllowsStore() override;
+    persistence::ValuesMap cardValues() const override;
+    void cardStored(std::int64_t id) override;
+    bool cardAllowsDelete() override;
+    void cardDeleted(std::int64_t id) override;
     // The Edit menu of this view, inserted after File in its view window's
     // menu bar: the record commands, then the Search, Collection, Selection
     // and Actions submenus.
@@ -134,7 +151,8 @@ public:
     void sortCommand(int id);
 
     // The tree menu's commands on the saved collection `name`. Rename
-    // answers the new name, or none when nothing was renamed.
+    // answers the new name, or none when nothing was renamed. Deleting is
+    // refused (with a message) while the shown collection is being edited.
     std::optional<std::string> renameCollection(const std::string& name);
     bool deleteCollection(const std::string& name);
 
@@ -160,9 +178,6 @@ public:
     SelectionDialog* getSelectionDialog() const { return selectionDialog_; }
 
 private:
-    // Takes the current record's lock, asking twice before stealing it.
-    bool lockCurrent();
-    void releaseCurrent();
     void updateCommandStates();
     void bindCommands();
     void attachCollection();
@@ -180,13 +195,21 @@ private:
     // showing the shown collection's conditions and the method of command
     // `id`; answers wxID_OK or wxID_CANCEL.
     int showCollectionDialog(int id);
+    // Whether `name` can be given to a saved collection; tells the user why
+    // not.
+    bool acceptCollectionName(const std::string& name);
     // Asks for the name of a new saved collection until one can be given;
     // none on Cancel.
     std::optional<std::string> askNewCollectionName();
     void popUpActions();
 
+    // Refuses a change of the shown collection while it is being edited
+    // (with the message); true when refused.
+    bool refuseDuringEdit();
+
     ViewFrame* viewFrame_;
     Frame* mainWindow_;
+    RecordCommands commands_{*this};
     model::Model* model_;
     ViewDescription description_;
     std::shared_ptr<model::Collection> collection_;

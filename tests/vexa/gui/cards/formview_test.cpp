@@ -147,3 +147,25 @@ TEST_F(CardTest, MalformedDescriptionsNameTheElement) {
 
 }  // namespace
 }  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+TEST_F(CardTest, TheValuesToStoreComeFromTheEditedRecordWhenTheCurrentOneMoved) {
+    const char* xml = R"x(<formview><field column="achternaam" type="TextField"/></formview>)x";
+    const std::int64_t jansen = addPerson("Jansen", "Arnhem");
+    const std::int64_t bakker = addPerson("Bakker", "Zwolle");
+    auto& c = card(xml);
+    vexa::model::Collection& persons = *collection("Persoon");
+    persons.setCurrentNumberById(jansen);
+    persons.edit();
+    // A link on another card moves this collection meanwhile.
+    persons.setCurrentNumberById(bakker);
+    const vexa::persistence::ValuesMap values = c.getFieldValues();
+    EXPECT_EQ(values.at("plaats"), vexa::Value(std::string("Arnhem")));  // no field: the edited record's
+    EXPECT_EQ(values.at("achternaam"), vexa::Value(std::string("Jansen")));
+    persons.abort();
+}
+
+}  // namespace
+}  // namespace tessivo::test

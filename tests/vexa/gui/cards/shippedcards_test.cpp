@@ -30,12 +30,7 @@ TEST_F(ShippedCards, EveryTableHasADescriptionWhoseCardBuilds) {
     database.initialize();
     std::vector<std::unique_ptr<vexa::model::Model>> models;
     for (vexa::persistence::Table* table : database.getTables()) {
-        auto model = std::make_unique<vexa::model::Model>(*table);
-        for (const char* name : {"default", "dialog-temp"}) {
-            model->addCollection(name, std::make_shared<vexa::model::Collection>(*model));
-            model->markAsSystemCollection(name);
-        }
-        models.push_back(std::move(model));
+        models.push_back(std::make_unique<vexa::model::Model>(*table));
     }
     auto* window = new wxFrame(nullptr, wxID_ANY, "cards");
     for (auto& model : models) {

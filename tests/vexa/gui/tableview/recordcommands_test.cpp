@@ -226,3 +226,69 @@ TEST_F(RecordCommands, AnActionOfThePositionsGoesToThePerson) {
 
 }  // namespace
 }  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+// A link on a position's card moves the person view's collection while it
+// is in an edit: the edited person stays the one the commands work on.
+class LinkDuringAnEdit : public RecordCommands {
+protected:
+    void SetUp() override {
+        RecordCommands::SetUp();
+        if (HasFatalFailure()) return;
+        vexa::persistence::Table& persons = database_->getTableByName("Persoon");
+        linked_ = add(persons, {{"achternaam", std::string("Bakker")}});
+        position_ = add(database_->getTableByName("Functie"), {{"id_persoon", linked_}});
+        view_->getCollection().setCurrentNumberById(id_);
+    }
+    // Edits the person, then follows the position's link to the other person.
+    void editThenFollowTheLink() {
+        ASSERT_TRUE(view_->edit());
+        frame_->select("database/Functie");
+        vexa::gui::TableView& positions = tableView("Functie");
+        positions.getCollection().setCurrentNumberById(position_);
+        positions.runAction(0);
+        ASSERT_EQ(view_->getCollection().getCurrentId(), linked_);
+        ASSERT_TRUE(view_->getCollection().getState().isEditState());
+        ASSERT_EQ(view_->getCollection().getEditedId(), id_);
+    }
+    bool freeForThem(std::int64_t id) {
+        const bool acquired = theirs().lockRecord(id).acquired;
+        if (acquired) theirs().releaseRecord(id);
+        return acquired;
+    }
+
+    std::int64_t linked_ = 0;
+    std::int64_t position_ = 0;
+};
+
+TEST_F(LinkDuringAnEdit, AStoreWritesTheEditedRecord) {
+    editThenFollowTheLink();
+    auto* name = dynamic_cast<vexa::gui::TextBasedField*>(view_->getFormView().getField("achternaam"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getText(), "Jansen");  // the card still shows the edited person
+    name->getTextCtrl()->ChangeValue("Jansen-Smit");
+    ASSERT_TRUE(view_->store());
+    EXPECT_EQ(theirs().getObjectById(id_)->get("achternaam"), vexa::Value(std::string("Jansen-Smit")));
+    EXPECT_EQ(theirs().getObjectById(linked_)->get("achternaam"), vexa::Value(std::string("Bakker")));
+    EXPECT_TRUE(freeForThem(id_));
+}
+
+TEST_F(LinkDuringAnEdit, AbortReleasesTheEditedRecordsLock) {
+    editThenFollowTheLink();
+    EXPECT_FALSE(freeForThem(id_));
+    answers_.answerNext(Button::Yes);
+    ASSERT_TRUE(view_->abort());
+    EXPECT_TRUE(freeForThem(id_));
+}
+
+TEST_F(LinkDuringAnEdit, ClosingReleasesTheEditedRecordsLock) {
+    editThenFollowTheLink();
+    answers_.answerNext(Button::Yes);  // close while editing
+    closeFrame();
+    EXPECT_TRUE(freeForThem(id_));
+}
+
+}  // namespace
+}  // namespace tessivo::test

@@ -174,3 +174,34 @@ TEST_F(SearchCommands, ARelationFieldPicksItsRecordWithItsOwnFindDialog) {
 
 }  // namespace
 }  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+TEST_F(SearchCommands, DeletingTheSavedCollectionInAnEditIsRefused) {
+    addSaved("Klanten", jan());
+    frame_->select("database/Persoon/Klanten");
+    ASSERT_EQ(view_->getCollectionName(), "Klanten");
+    ASSERT_TRUE(view_->edit());
+    const auto edited = view_->getCollection().getEditedId();
+    std::unique_ptr<wxMenu> menu(view_->getTreeviewPopupMenu());
+    EXPECT_FALSE(menu->IsEnabled(vexa::gui::ID_TREE_DELETE_SELECTION));
+
+    // The tree menu's command, as the main window runs it.
+    EXPECT_FALSE(view_->deleteCollection("Klanten"));
+    ASSERT_FALSE(answers_.asked().empty());
+    EXPECT_EQ(answers_.asked().back().title, "Wrong collection chosen");
+    EXPECT_EQ(view_->getCollectionName(), "Klanten");
+    EXPECT_TRUE(view_->getCollection().getState().isEditState());
+    EXPECT_EQ(view_->getCollection().getEditedId(), edited);
+    EXPECT_NE(model().getInactiveCollectionByName("Klanten"), nullptr);
+
+    answers_.answerNext(Button::Yes);
+    ASSERT_TRUE(view_->abort());
+    answers_.answerNext(Button::Yes);
+    EXPECT_TRUE(view_->deleteCollection("Klanten"));
+    EXPECT_EQ(model().getInactiveCollectionByName("Klanten"), nullptr);
+}
+
+}  // namespace
+}  // namespace tessivo::test
