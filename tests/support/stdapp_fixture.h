@@ -45,8 +45,7 @@ protected:
         DatabaseSuite::SetUp();
         if (HasFatalFailure()) return;
         vexa::setActiveLanguage(vexa::Language::English);
-        here_ = std::make_unique<TestWorkstation>(db(), shippedSchema().c_str(),
-                                                  std::vector<std::string>{"default", "find", "dialog-temp"});
+        here_ = std::make_unique<TestWorkstation>(db(), shippedSchema().c_str());
         for (vexa::persistence::Table* table : here_->database().getTables()) {
             try {
                 here_->model(table->getName())

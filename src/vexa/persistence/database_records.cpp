@@ -408,6 +408,7 @@ std::optional<AddAnswer> Database::addRecordWhenEmpty(const std::string& table, 
         answer = added;
     });
     return answer;
+}
 
 // ---- maintenance -------------------------------------------------------------
 

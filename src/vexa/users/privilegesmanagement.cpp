@@ -8,6 +8,8 @@
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/sessions.h"
 #include "vexa/users/security.h"
 
 namespace vexa::users {
@@ -108,21 +110,21 @@ PrivilegesManagement::PrivilegesManagement(persistence::Database& database, pers
 
 std::vector<PrivilegesUserEntry> PrivilegesManagement::getUsers() {
     std::vector<PrivilegesUserEntry> out;
-    for (const persistence::UserRow& row : database_.getUsers(users_))
-        out.push_back({database_.ensurePriviUser(row.id), row.id, row.loginName});
+    for (const persistence::UserRow& row : database_.sessions().getUsers(users_))
+        out.push_back({database_.privileges().ensurePriviUser(row.id), row.id, row.loginName});
     return out;
 }
 
-std::vector<persistence::PriviGroupRow> PrivilegesManagement::getGroups() { return database_.getPriviGroups(); }
+std::vector<persistence::PriviGroupRow> PrivilegesManagement::getGroups() { return database_.privileges().getPriviGroups(); }
 
 std::optional<persistence::PriviGroupRow> PrivilegesManagement::getGroup(std::int64_t groupId) {
-    auto rows = database_.getPriviGroupById(groupId);
+    auto rows = database_.privileges().getPriviGroupById(groupId);
     if (rows.empty()) return std::nullopt;
     return rows.front();
 }
 
 std::string PrivilegesManagement::getUserDescription(std::int64_t priviUserId) {
-    auto rows = database_.getPriviUserById(priviUserId);
+    auto rows = database_.privileges().getPriviUserById(priviUserId);
     return rows.empty() ? std::string() : rows.front().description;
 }
 
@@ -130,7 +132,7 @@ std::map<std::string, RuleState> PrivilegesManagement::loadStates(const RuleOwne
     std::map<std::string, RuleState> states;
     const char* table = owner.kind == RuleOwner::User ? kUserHasRule : kGroupHasRule;
     for (const auto& [name, set] : description_.ruleSets) {
-        const std::optional<std::int64_t> allowed = database_.getPriviRuleAllowed(owner.id, name, table);
+        const std::optional<std::int64_t> allowed = database_.privileges().getPriviRuleAllowed(owner.id, name, table);
         states[name] = !allowed ? RuleState::NotSet : (*allowed == 1 ? RuleState::Allow : RuleState::Deny);
     }
     return states;
@@ -141,9 +143,9 @@ bool PrivilegesManagement::inheritedValue(const RuleOwner& owner, const std::str
         auto group = getGroup(owner.id);
         return group && group->defaultRule == 1;
     }
-    const auto groups = database_.getPriviGroupsFromUserId(owner.id);
+    const auto groups = database_.privileges().getPriviGroupsFromUserId(owner.id);
     if (groups.empty()) return false;
-    if (auto allowed = database_.getPriviRuleAllowed(groups.front().id, ruleSetName, kGroupHasRule))
+    if (auto allowed = database_.privileges().getPriviRuleAllowed(groups.front().id, ruleSetName, kGroupHasRule))
         return *allowed == 1;
     return groups.front().defaultRule == 1;
 }
@@ -156,9 +158,9 @@ void PrivilegesManagement::saveStates(const RuleOwner& owner, const std::map<std
         if (state == RuleState::Allow) allowed = 1;
         else if (state == RuleState::Deny) allowed = 0;
         for (const RuleDescription& rule : set->second.rules) {
-            const std::int64_t ruleId = database_.ensurePriviRule(rule.type, rule.arguments);
-            if (owner.kind == RuleOwner::User) database_.addPriviRuleToUser(ruleId, owner.id, allowed, name);
-            else database_.addPriviRuleToGroup(ruleId, owner.id, allowed, name);
+            const std::int64_t ruleId = database_.privileges().ensurePriviRule(rule.type, rule.arguments);
+            if (owner.kind == RuleOwner::User) database_.privileges().addPriviRuleToUser(ruleId, owner.id, allowed, name);
+            else database_.privileges().addPriviRuleToGroup(ruleId, owner.id, allowed, name);
         }
     }
 }
@@ -166,7 +168,7 @@ void PrivilegesManagement::saveStates(const RuleOwner& owner, const std::map<std
 std::optional<std::string> PrivilegesManagement::addGroup(const std::string& name, std::int64_t* newId) {
     for (const auto& g : getGroups())
         if (g.name == name) return _I("The entered groupname already exists, please enter another name");
-    const std::int64_t id = database_.addPriviGroup(name, "", 0);
+    const std::int64_t id = database_.privileges().addPriviGroup(name, "", 0);
     if (newId) *newId = id;
     return std::nullopt;
 }
@@ -175,45 +177,45 @@ std::optional<std::string> PrivilegesManagement::renameGroup(std::int64_t groupI
     for (const auto& g : getGroups())
         if (g.name == name && g.id != groupId)
             return _I("The entered groupname already exists, please enter another name");
-    database_.renamePriviGroup(groupId, name);
+    database_.privileges().renamePriviGroup(groupId, name);
     return std::nullopt;
 }
 
-void PrivilegesManagement::removeGroup(std::int64_t groupId) { database_.removePriviGroup(groupId); }
+void PrivilegesManagement::removeGroup(std::int64_t groupId) { database_.privileges().removePriviGroup(groupId); }
 
 void PrivilegesManagement::setGroupDefaultRule(std::int64_t groupId, bool allow) {
-    database_.changePriviDefaultRule(groupId, allow ? 1 : 0);
+    database_.privileges().changePriviDefaultRule(groupId, allow ? 1 : 0);
 }
 
 std::optional<std::string> PrivilegesManagement::addUserToGroup(std::int64_t priviUserId, std::int64_t groupId) {
-    if (!database_.getPriviGroupsFromUserId(priviUserId).empty()) return _I("This user is already in a group");
-    database_.ensurePriviUserToGroup(priviUserId, groupId);
+    if (!database_.privileges().getPriviGroupsFromUserId(priviUserId).empty()) return _I("This user is already in a group");
+    database_.privileges().ensurePriviUserToGroup(priviUserId, groupId);
     return std::nullopt;
 }
 
 void PrivilegesManagement::removeUserFromGroup(std::int64_t priviUserId, std::int64_t groupId) {
-    database_.removePriviUserFromGroup(priviUserId, groupId);
+    database_.privileges().removePriviUserFromGroup(priviUserId, groupId);
 }
 
 std::vector<persistence::PriviGroupRow> PrivilegesManagement::getGroupsOfUser(std::int64_t priviUserId) {
-    return database_.getPriviGroupsFromUserId(priviUserId);
+    return database_.privileges().getPriviGroupsFromUserId(priviUserId);
 }
 
 std::vector<persistence::PriviMemberRow> PrivilegesManagement::getMembers(std::int64_t groupId) {
-    return database_.getPriviUsersFromGroupId(groupId, users_);
+    return database_.privileges().getPriviUsersFromGroupId(groupId, users_);
 }
 
 void PrivilegesManagement::saveDescription(const RuleOwner& owner, const std::string& description) {
-    if (owner.kind == RuleOwner::User) database_.savePriviUser(owner.id, description);
-    else database_.savePriviGroup(owner.id, description);
+    if (owner.kind == RuleOwner::User) database_.privileges().savePriviUser(owner.id, description);
+    else database_.privileges().savePriviGroup(owner.id, description);
 }
 
 std::string PrivilegesManagement::overview(const RuleOwner& owner) {
     std::string text;
     if (owner.kind == RuleOwner::User) {
         std::string login;
-        if (auto programUser = database_.getProgramUserIdFromPriviUserId(owner.id))
-            for (const auto& row : database_.getUsers(users_))
+        if (auto programUser = database_.privileges().getProgramUserIdFromPriviUserId(owner.id))
+            for (const auto& row : database_.sessions().getUsers(users_))
                 if (row.id == *programUser) login = row.loginName;
         text = format(_I("User:\n%s\n\n"), login) + _I("Groups:\n");
         for (const auto& g : getGroupsOfUser(owner.id)) text += g.name + "\n";

@@ -11,6 +11,8 @@
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/sessions.h"
 #include "vexa/users/usermanagement.h"
 
 namespace vexa::users {
@@ -162,7 +164,7 @@ Security::Security(persistence::Database& database, const UserManagement& userMa
     employeeId_ = userManagement_.getUserId();
     // The guest has no employee record: no rules, no group, deny.
     if (!employeeId_) return;
-    priviUserId_ = database_.ensurePriviUser(*employeeId_);
+    priviUserId_ = database_.privileges().ensurePriviUser(*employeeId_);
     getGroupRulesFromDB();
     getUserRulesFromDB();
 }
@@ -170,15 +172,15 @@ Security::Security(persistence::Database& database, const UserManagement& userMa
 void Security::getGroupRulesFromDB() {
     defaultRule_ = false;
     if (!priviUserId_) return;
-    const std::vector<persistence::PriviGroupRow> groups = database_.getPriviGroupsFromUserId(*priviUserId_);
+    const std::vector<persistence::PriviGroupRow> groups = database_.privileges().getPriviGroupsFromUserId(*priviUserId_);
     if (groups.empty()) return;
     defaultRule_ = groups.front().defaultRule == 1;
-    insertRulesFromDBIntoDict(database_.getPriviRulesFromGroup(groups.front().id));
+    insertRulesFromDBIntoDict(database_.privileges().getPriviRulesFromGroup(groups.front().id));
 }
 
 void Security::getUserRulesFromDB() {
     if (!employeeId_) return;
-    insertRulesFromDBIntoDict(database_.getPriviRulesFromUser(*employeeId_));
+    insertRulesFromDBIntoDict(database_.privileges().getPriviRulesFromUser(*employeeId_));
 }
 
 void Security::insertRulesFromDBIntoDict(const std::vector<persistence::PriviRuleRow>& rows) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "support/users_fixture.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/sessions.h"
 #include "vexa/app/appregistry.h"
 #include "vexa/app/startupsequence.h"
 #include "vexa/core/errors.h"
@@ -37,13 +39,13 @@ protected:
         um_.reset();
         UsersTest::TearDown();
     }
-    std::int64_t priviUser(std::int64_t employee) { return db->ensurePriviUser(employee); }
+    std::int64_t priviUser(std::int64_t employee) { return db->privileges().ensurePriviUser(employee); }
     void grantUser(std::int64_t employee, int type, std::map<std::string, std::string> args, int allowed) {
-        db->addPriviRuleToUser(db->ensurePriviRule(type, args), priviUser(employee), allowed, "test");
+        db->privileges().addPriviRuleToUser(db->privileges().ensurePriviRule(type, args), priviUser(employee), allowed, "test");
     }
     std::int64_t group(int defaultRule, std::int64_t member) {
-        const std::int64_t g = db->addPriviGroup("office", "", defaultRule);
-        db->ensurePriviUserToGroup(priviUser(member), g);
+        const std::int64_t g = db->privileges().addPriviGroup("office", "", defaultRule);
+        db->privileges().ensurePriviUserToGroup(priviUser(member), g);
         return g;
     }
 
@@ -67,14 +69,14 @@ TEST_F(SecurityTest, TwoEmployeesWithoutGroupOrRulesAreDeniedEverything) {
     for (const PrivilegeTypeInfo& type : registeredPrivilegeTypes())
         EXPECT_FALSE(security.hasPermission(type.id, {type.table ? "Persoon" : ""})) << type.name;
     // The privileges user is made on demand.
-    EXPECT_EQ(db->getPriviUserIdFromProgramUserId(1).size(), 1u);
+    EXPECT_EQ(db->privileges().getPriviUserIdFromProgramUserId(1).size(), 1u);
 }
 
 TEST_F(SecurityTest, GroupDefaultAllowWithOneDenyingRule) {
     const std::int64_t jan = addEmployee("JAN", "");
     addEmployee("PIET", "");
     const std::int64_t g = group(1, jan);
-    db->addPriviRuleToGroup(db->ensurePriviRule(TABLE_DELETE_RECORD, {{"tablename", "Persoon"}}), g, 0, "persons");
+    db->privileges().addPriviRuleToGroup(db->privileges().ensurePriviRule(TABLE_DELETE_RECORD, {{"tablename", "Persoon"}}), g, 0, "persons");
     Security security(*db, loginAs("JAN"));
     EXPECT_FALSE(security.hasPermission(TABLE_DELETE_RECORD, {"Persoon"}));
     EXPECT_TRUE(security.hasPermission(TABLE_DELETE_RECORD, {"Instantie"}));
@@ -86,7 +88,7 @@ TEST_F(SecurityTest, TheUsersOwnRuleBeatsTheGroupsRule) {
     const std::int64_t jan = addEmployee("JAN", "");
     addEmployee("PIET", "");
     const std::int64_t g = group(1, jan);
-    db->addPriviRuleToGroup(db->ensurePriviRule(TABLE_DELETE_RECORD, {{"tablename", "Persoon"}}), g, 0, "persons");
+    db->privileges().addPriviRuleToGroup(db->privileges().ensurePriviRule(TABLE_DELETE_RECORD, {{"tablename", "Persoon"}}), g, 0, "persons");
     grantUser(jan, TABLE_DELETE_RECORD, {{"tablename", "Persoon"}}, 1);
     grantUser(jan, MENU_IMPORT, {}, 0);
     Security security(*db, loginAs("JAN"));

@@ -11,6 +11,8 @@
 #include <wx/dcscreen.h>
 
 #include "support/guitest.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/sessions.h"
 #include "support/testenv.h"
 #include "support/users_fixture.h"
 #include "vexa/core/passwordhash.h"
@@ -48,7 +50,7 @@ protected:
         seam.reset();
         UsersTest::TearDown();
     }
-    std::int64_t priviUser(std::int64_t employee) { return db->ensurePriviUser(employee); }
+    std::int64_t priviUser(std::int64_t employee) { return db->privileges().ensurePriviUser(employee); }
 
     users::PrivilegeDescription description;
     std::int64_t jan = 0, piet = 0;
@@ -79,10 +81,10 @@ TEST_F(PrivilegesDialogTest, CyclingThreeTimesReturnsAndOkStoresTheStates) {
     dialog->clickRuleSet("import");
     dialog->clickRuleSet("import");
     dialog->onOk();
-    const auto rules = db->getPriviRulesFromUser(jan);
+    const auto rules = db->privileges().getPriviRulesFromUser(jan);
     EXPECT_EQ(rules.size(), 2u);
-    EXPECT_EQ(db->getPriviRuleAllowed(priviUser(jan), "persoon_add", "vexa_privileges_user_has_rule"), 1);
-    EXPECT_EQ(db->getPriviRuleAllowed(priviUser(jan), "import", "vexa_privileges_user_has_rule"), 0);
+    EXPECT_EQ(db->privileges().getPriviRuleAllowed(priviUser(jan), "persoon_add", "vexa_privileges_user_has_rule"), 1);
+    EXPECT_EQ(db->privileges().getPriviRuleAllowed(priviUser(jan), "import", "vexa_privileges_user_has_rule"), 0);
 
     // Not set again removes the stored rows.
     ASSERT_TRUE(dialog->selectUser("PIET"));
@@ -94,7 +96,7 @@ TEST_F(PrivilegesDialogTest, CyclingThreeTimesReturnsAndOkStoresTheStates) {
     ASSERT_TRUE(dialog->selectUser("PIET"));
     ASSERT_EQ(answers.asked().size(), 1u);
     EXPECT_EQ(answers.asked()[0].message, "Do you want to save the changes made in 'JAN'?");
-    EXPECT_EQ(db->getPriviRuleAllowed(priviUser(jan), "persoon_add", "vexa_privileges_user_has_rule"), std::nullopt);
+    EXPECT_EQ(db->privileges().getPriviRuleAllowed(priviUser(jan), "persoon_add", "vexa_privileges_user_has_rule"), std::nullopt);
 }
 
 TEST_F(PrivilegesDialogTest, AGroupDefaultAllowIsInheritedByItsMembers) {
@@ -121,7 +123,7 @@ TEST_F(PrivilegesDialogTest, AGroupDefaultAllowIsInheritedByItsMembers) {
     answers.answerChoice({Button::Ok, 1});
     dialog->addUserToGroup();
     EXPECT_EQ(answers.asked().back().message, "This user is already in a group");
-    EXPECT_EQ(db->getPriviGroupsFromUserId(priviUser(jan)).size(), 1u);
+    EXPECT_EQ(db->privileges().getPriviGroupsFromUserId(priviUser(jan)).size(), 1u);
 }
 
 TEST_F(PrivilegesDialogTest, GroupNamesAreUniqueAndARemovedGroupTakesItsRules) {
@@ -130,16 +132,16 @@ TEST_F(PrivilegesDialogTest, GroupNamesAreUniqueAndARemovedGroupTakesItsRules) {
     answers.answerText({Button::Ok, "Kantoor"});
     dialog->newGroup();
     EXPECT_EQ(answers.asked().back().message, "The entered groupname already exists, please enter another name");
-    ASSERT_EQ(db->getPriviGroups().size(), 1u);
+    ASSERT_EQ(db->privileges().getPriviGroups().size(), 1u);
     ASSERT_TRUE(dialog->selectGroup("Kantoor"));
     dialog->clickRuleSet("import");
     dialog->onOk();
-    const std::int64_t group = db->getPriviGroups().at(0).id;
-    ASSERT_EQ(db->getPriviRulesFromGroup(group).size(), 1u);
+    const std::int64_t group = db->privileges().getPriviGroups().at(0).id;
+    ASSERT_EQ(db->privileges().getPriviRulesFromGroup(group).size(), 1u);
     answers.answerNext(Button::Yes);
     dialog->removeGroup();
-    EXPECT_TRUE(db->getPriviGroups().empty());
-    EXPECT_TRUE(db->getPriviRulesFromGroup(group).empty());
+    EXPECT_TRUE(db->privileges().getPriviGroups().empty());
+    EXPECT_TRUE(db->privileges().getPriviRulesFromGroup(group).empty());
     EXPECT_FALSE(dialog->getSelection());
 }
 

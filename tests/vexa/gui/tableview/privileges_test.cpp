@@ -5,6 +5,8 @@
 // New and stays out of edit mode, while adding organisations works; the
 // denied Settings entry of the Extra menu is disabled.
 #include "support/mainwindow_fixture.h"
+#include "vexa/persistence/privileges.h"
+#include "vexa/persistence/sessions.h"
 
 #include <set>
 
@@ -37,10 +39,10 @@ protected:
         vexa::persistence::Table& employees = database_->getTableByName(users_.table);
         // The suite shares its database: the employees are made once.
         std::set<std::string> existing;
-        for (const auto& u : database_->getUsers(users_)) existing.insert(u.loginName);
+        for (const auto& u : database_->sessions().getUsers(users_)) existing.insert(u.loginName);
         for (const char* name : {"JAN", "PIET"})
             if (!existing.count(name)) add(employees, {{users_.loginColumn, std::string(name)}});
-        for (const auto& session : database_->getUsersWhoAreLoggedIn()) database_->logoutUser(session.id);
+        for (const auto& session : database_->sessions().getUsersWhoAreLoggedIn()) database_->sessions().logoutUser(session.id);
     }
     void TearDown() override {
         closeFrame();
