@@ -1,5 +1,6 @@
 #include "stdapp/registration.h"
 
+#include "stdapp/adres/registration.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
@@ -44,6 +45,7 @@ void registerWindowMenu(vexa::app::AppRegistry& registry) {
 void registerApplication(vexa::app::AppRegistry& registry) {
     registry.addCardClass<FormViewStdapp>(std::string(kPackage) + ".FormViewStdapp");
     registerWindowMenu(registry);
+    adres::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);
 }

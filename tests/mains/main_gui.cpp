@@ -4,7 +4,9 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "stdapp/registration.h"
 #include "support/testenv.h"
+#include "vexa/app/appregistry.h"
 
 namespace {
 class TestApp : public wxApp {
@@ -24,6 +26,10 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     tessivo::test::prepareTestProcess();
+    // The application registers its cards with the framework, as the
+    // program's main does before anything is built.
+    static vexa::app::AppRegistry application;
+    stdapp::registerApplication(application);
     wxSetAssertHandler(failOnAssert);
     if (!wxEntryStart(argc, argv)) return 2;
     wxTheApp->CallOnInit();

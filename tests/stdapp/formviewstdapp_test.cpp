@@ -42,14 +42,8 @@ TEST_F(CardBase, ADescriptionNamingTheRegisteredBaseGetsItsCard) {
     database.initialize();
     // The card's relation fields need the models of the tables they name.
     std::vector<std::unique_ptr<vexa::model::Model>> models;
-    for (vexa::persistence::Table* table : database.getTables()) {
-        auto model = std::make_unique<vexa::model::Model>(*table);
-        for (const char* name : {"default", "dialog-temp"}) {
-            model->addCollection(name, std::make_shared<vexa::model::Collection>(*model));
-            model->markAsSystemCollection(name);
-        }
-        models.push_back(std::move(model));
-    }
+    for (vexa::persistence::Table* table : database.getTables())
+        models.push_back(std::make_unique<vexa::model::Model>(*table));
     vexa::gui::ViewDescription view = vexa::gui::readViewDescriptionFile("Persoon");
     view.formViewClass = "stdapp.FormViewStdapp";
 

@@ -53,7 +53,7 @@ TEST_F(SchemaSynchronisation, FreshDatabaseGetsDomainsSystemTablesSessionTrigger
     EXPECT_EQ(names("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
               (std::set<std::string>{"VEXA_LOGGEDIN_ID"}));
     EXPECT_EQ(columnsOf("VEXA_DATABASEINFO"),
-              (std::vector<std::string>{"VERSION", "FIRSTSTARTUP", "LASTLOGIN", "CR_DIRECTORY", "CR_MD5KEY"}));
+              (std::vector<std::string>{"VERSION", "FIRSTSTARTUP", "LASTLOGIN", "CR_DIRECTORY", "CR_MD5KEY", "PRIVILEGES_PASSWORD"}));
     EXPECT_EQ(names("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
               (std::set<std::string>{"VEXA_LOGGEDIN_AI"}));
     EXPECT_NE(triggerSource("VEXA_LOGGEDIN_AI").find("POST_EVENT 'kick'"), std::string::npos);

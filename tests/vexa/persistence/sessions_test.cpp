@@ -93,10 +93,11 @@ TEST_F(SessionRows, WorkstationsLoggingInAtOnceGetDifferentIds) {
     });
     std::vector<std::int64_t> all = ids[0];
     all.insert(all.end(), ids[1].begin(), ids[1].end());
+    // Every login got an id of its own; a try that lost a conflict may have
+    // used a number up, so the ids need not be consecutive.
     std::sort(all.begin(), all.end());
-    std::vector<std::int64_t> expected(2 * perWorkstation);
-    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::int64_t>(i) + 1;
-    EXPECT_EQ(all, expected);
+    EXPECT_EQ(all.size(), std::size_t{2 * perWorkstation});
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
 TEST_F(SessionRows, GuestNeedsNoUserTable) {

@@ -20,6 +20,7 @@
 #include "vexa/core/exceptionlogger.h"
 #include "vexa/core/globals.h"
 #include "vexa/gui/dialogs/helpfile.h"
+#include "vexa/gui/exchange/exportdialog_ui.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/paths.h"
 #include "vexa/core/platform.h"
@@ -46,6 +47,7 @@
 #include "vexa/languages/languagechoice.h"
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
+#include "vexa/model/collectionstate.h"
 #include "vexa/model/model.h"
 #include "vexa/persistence/changelistener.h"
 #include "vexa/persistence/database.h"
@@ -77,6 +79,9 @@ Frame::Frame(persistence::Database& database, pugi::xml_node panelViews, bool no
         // The destructor does not run for a window whose construction failed.
         RelationField::setRecordChooser(std::move(previousChooser_));
         releaseSignals();
+        // The views go while the models they show still exist; the members
+        // are destroyed before the window's children otherwise.
+        DestroyChildren();
         throw;
     }
 }
@@ -289,6 +294,20 @@ void Frame::bindCommands() {
         dialog.ShowModal();
     };
     commands_[ID_SEND_LOGFILES] = [this] { showSendLogDialog(this, services_.userName); };
+    // The exports of the shown table view, only outside an edit state.
+    commands_[ID_FILE_EXPORT] = [this] {
+        TableView* view = dynamic_cast<TableView*>(currentView_);
+        if (!view || view->getCollection().getState().isEditState()) return;
+        persistence::Table& table = view->getModel().getTable();
+        showExportDialog(this, view->getCollection(), table.getName(), table.getDefaultExport());
+    };
+    commands_[ID_FILE_EXCELEXPORT] = [this] {
+        TableView* view = dynamic_cast<TableView*>(currentView_);
+        if (!view || view->getCollection().getState().isEditState()) return;
+        persistence::Table& table = view->getModel().getTable();
+        showExcelExportDialog(this, view->getCollection(), table.getName(), table.getDefaultExport(),
+                              getSetting("sjabloonpath").value_or(""));
+    };
     commands_[ID_ABOUT] = [this] {
         wxAboutDialogInfo info;
         info.SetName(toWx(kAppName));

@@ -90,14 +90,17 @@ TEST_F(UserSessions, ClosingNormallyLogsOutAndTheOtherWorkstationStays) {
     std::atomic<int> otherKicked{0}, otherHeard{0};
     vexa::Subscription listening1 = otherUsers_->addKickListener([&] { ++otherKicked; });
     vexa::Subscription listening2 = other_->changes().addKickListener([&] { ++otherHeard; });  // after its kick check
+    // Session ids are never handed out twice, so the other's id is read, not assumed.
+    const std::optional<std::int64_t> otherSession = otherUsers_->getSessionId();
+    ASSERT_TRUE(otherSession);
     buildFrameWithServices();
     closeFrame();
     EXPECT_TRUE(answers_.asked().empty());
-    EXPECT_EQ(sessions(), std::vector<std::int64_t>{1});
+    EXPECT_EQ(sessions(), std::vector<std::int64_t>{*otherSession});
     EXPECT_EQ(own_->getSessionId(), std::nullopt);
     ASSERT_TRUE(pumpUntil([&] { return otherHeard > 0; }, 10000));
     EXPECT_EQ(otherKicked, 0);
-    EXPECT_EQ(otherUsers_->getSessionId(), 1);
+    EXPECT_EQ(otherUsers_->getSessionId(), otherSession);
     pugi::xml_document configuration;
     ASSERT_TRUE(configuration.load_file(vexa::getXmlfilePath("configuration.xml").c_str()));
     EXPECT_STREQ(configuration.child("vexa").attribute("user").value(), "Gast");
