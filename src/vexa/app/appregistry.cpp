@@ -43,6 +43,11 @@ void AppRegistry::addGate(Gate gate) {
     else gates_.push_back(std::move(gate));
 }
 
+void AppRegistry::addFrameServices(FrameServicesProvider provider) {
+    if (!provider) throw std::invalid_argument("main-window services need a provider");
+    frameServices_.push_back(std::move(provider));
+}
+
 void AppRegistry::setTestDataGenerator(TestDataGenerator generator) {
     if (testDataGenerator_) throw std::logic_error("the test data generator is registered twice");
     testDataGenerator_ = std::move(generator);

@@ -12,6 +12,9 @@
 //     commands that select a table's view;
 //   - start-up gates: run by the start-up sequence at their numbers, among
 //     the framework's gates;
+//   - main-window services: what the application adds to the main window's
+//     services when it is built (its company data, commands for the
+//     framework's own menu entries such as "Edit company data");
 //   - the test data generator that the switch `-fill N` runs.
 // The framework itself names no application table, card or command: an
 // empty registry gives a working program without any of them.
@@ -29,6 +32,7 @@
 #include "vexa/core/classregistry.h"
 #include "vexa/gui/cards/formview.h"
 #include "vexa/gui/shell/commandids.h"
+#include "vexa/gui/shell/frame.h"
 #include "vexa/gui/shell/menutable.h"
 
 namespace vexa::persistence {
@@ -81,6 +85,15 @@ public:
     void addGate(Gate gate);
     const std::vector<Gate>& gates() const { return gates_; }
 
+    // ---- main-window services -----------------------------------------------
+    // Called on the GUI thread just before the main window is built, after
+    // the framework filled `services`, in registration order. A command
+    // given for a framework entry's identifier (ID_COMPANYDATA) gives that
+    // entry its command.
+    using FrameServicesProvider = std::function<void(gui::FrameServices&, StartupState&)>;
+    void addFrameServices(FrameServicesProvider provider);
+    const std::vector<FrameServicesProvider>& frameServices() const { return frameServices_; }
+
     // ---- test data ---------------------------------------------------------------
     // The generator of `-fill N`; one per application (std::logic_error
     // for a second one).
@@ -96,6 +109,7 @@ private:
     std::vector<gui::MenuCommand> commands_;
     gui::IdCounter ids_;
     std::vector<Gate> gates_;
+    std::vector<FrameServicesProvider> frameServices_;
     TestDataGenerator testDataGenerator_;
 };
 

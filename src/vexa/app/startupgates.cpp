@@ -127,7 +127,8 @@ GateResult readSettingsFile(StartupState& state) {
     return GateResult::GoOn;
 }
 
-GateResult createMainWindow(StartupState& state, const std::vector<gui::MenuCommand>& applicationCommands) {
+GateResult createMainWindow(StartupState& state, const std::vector<gui::MenuCommand>& applicationCommands,
+                            const std::vector<AppRegistry::FrameServicesProvider>& applicationServices) {
     if (state.startupFrame) {
         state.startupFrame->Destroy();
         state.startupFrame = nullptr;
@@ -141,6 +142,7 @@ GateResult createMainWindow(StartupState& state, const std::vector<gui::MenuComm
     }
     services.menuCommands.insert(services.menuCommands.end(), applicationCommands.begin(), applicationCommands.end());
     try {
+        for (const AppRegistry::FrameServicesProvider& provide : applicationServices) provide(services, state);
         frame = new gui::Frame(*state.database, state.panelviewsDocument.document_element(), state.noTaskbar,
                                std::move(services));
     } catch (const std::exception& e) {
@@ -171,8 +173,9 @@ StartupSequence standardStartupSequence(const AppRegistry& application) {
     s.add({20, "panel views", readPanelViews});
     s.add({21, "settings file", readSettingsFile});
     // The sequence may outlive the registry: the gate keeps its own copy.
-    s.add({26, "main window", [commands = application.commands()](StartupState& state) {
-               return createMainWindow(state, commands);
+    s.add({26, "main window", [commands = application.commands(),
+                               services = application.frameServices()](StartupState& state) {
+               return createMainWindow(state, commands, services);
            }});
     for (const Gate& gate : application.gates()) {
         if (s.has(gate.number))

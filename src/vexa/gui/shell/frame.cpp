@@ -370,6 +370,15 @@ std::map<std::string, std::string> Frame::getSettings() const {
     return services_.getSettings ? services_.getSettings() : std::map<std::string, std::string>{};
 }
 
+std::map<std::string, std::string> Frame::getCompanyData() const {
+    return services_.getCompanyData ? services_.getCompanyData() : std::map<std::string, std::string>{};
+}
+
+std::map<std::string, std::string> Frame::getFormattedCompanyData() const {
+    return services_.getFormattedCompanyData ? services_.getFormattedCompanyData()
+                                             : std::map<std::string, std::string>{};
+}
+
 void Frame::setSetting(const std::string& name, const std::string& value) {
     if (!services_.setSetting) throw ValueError(_I("Only existing settings can be set."));
     services_.setSetting(name, value);

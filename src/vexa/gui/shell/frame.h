@@ -72,6 +72,10 @@ struct FrameServices {
     std::string userName;
     // The logged-in user's employee record; none for the guest.
     std::function<std::optional<std::int64_t>()> employeeId;
+    // The business's own data (column -> text) and the same as merge fields
+    // (the company data dialog's title, "_" and the column); none: empty.
+    std::function<std::map<std::string, std::string>()> getCompanyData;
+    std::function<std::map<std::string, std::string>()> getFormattedCompanyData;
     // Logs the user out and ends the user management at close.
     std::function<void()> logout;
     // Registers the main window's kick listener with the user management:
@@ -125,6 +129,11 @@ public:
     bool isAllowed(const std::string& privilege, const std::string& argument = {}) const;
     std::map<std::string, std::string> getSettings() const;
     void setSetting(const std::string& name, const std::string& value);
+    // A copy of the company data, plain and as merge fields (every key
+    // prefixed with the company data dialog's title and "_", a missing value
+    // as empty text); empty when the application gives none.
+    std::map<std::string, std::string> getCompanyData() const;
+    std::map<std::string, std::string> getFormattedCompanyData() const;
     // The logged-in user's employee record; none for the guest and when no
     // user management is running.
     std::optional<std::int64_t> getEmployeeId() const;
