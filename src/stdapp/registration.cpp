@@ -3,6 +3,7 @@
 #include "stdapp/adres/registration.h"
 #include "stdapp/bedrijfsgegevens/registration.h"
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/medewerker/registration.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
 #include "stdapp/volgnummer/registration.h"
@@ -48,6 +49,7 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     registerWindowMenu(registry);
     adres::registerArea(registry);
     bedrijfsgegevens::registerArea(registry);
+    medewerker::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);
 }

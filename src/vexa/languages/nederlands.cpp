@@ -910,6 +910,17 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"This table keeps a single record: edit that one instead of adding another.",
          "Deze tabel bevat één record: wijzig dat in plaats van een nieuw toe te voegen."},
         {"The single record of this table cannot be deleted.", "Het enige record van deze tabel kan niet worden verwijderd."},
+        // Employees
+        {"Please select person", "Selecteer een persoon"},
+        {"You already have this person as an employee, are you sure you want to save?",
+         "Deze persoon is al medewerker, weet u zeker dat u wilt opslaan?"},
+        {"Please enter login name", "Vul een loginnaam in"},
+        {"You allready have this login name on a user, login name must be unique",
+         "Deze loginnaam is al van een gebruiker, een loginnaam moet uniek zijn"},
+        {"Please enter Lettername formal", "Vul de formele briefnaam in"},
+        {"You cannot delete users who are logged in", "U kunt geen gebruikers verwijderen die ingelogd zijn"},
+        {"Your password has changed succesfully.", "Uw wachtwoord is gewijzigd."},
+        {"(unchanged)", "(ongewijzigd)"},
     };
     return pairs;
 }

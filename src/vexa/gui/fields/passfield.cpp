@@ -1,5 +1,8 @@
 #include "vexa/gui/fields/passfield.h"
 
+#include "vexa/gui/dialogs/wxtext.h"
+#include "vexa/languages/languages.h"
+
 namespace vexa::gui {
 
 PassField::PassField(wxWindow* parent, std::shared_ptr<const persistence::Type> type, std::optional<long> style)
@@ -11,19 +14,25 @@ PassField::PassField(wxWindow* parent, std::shared_ptr<const persistence::Type> 
     });
 }
 
+Value PassField::getValue() const { return touched_ ? TextField::getValue() : stored_; }
+
 void PassField::setValue(const Value& value) {
-    TextField::setValue(value);
-    touched_ = false;
+    getType()->validate(value);
+    stored_ = value;
+    showStored();
 }
 
 void PassField::clear() {
-    TextField::clear();
-    touched_ = false;
+    stored_ = Value();
+    showStored();
 }
 
-std::string PassField::textOf(const Value& value) const {
-    getType()->validate(value);
-    return value.isNone() ? std::string() : value.asText();
+bool PassField::isValid() const { return touched_ ? TextField::isValid() : true; }
+
+void PassField::showStored() {
+    replaceText("");
+    touched_ = false;
+    text_->SetHint(stored_.isNone() ? wxString() : toWx(_I("(unchanged)")));
 }
 
 }  // namespace vexa::gui

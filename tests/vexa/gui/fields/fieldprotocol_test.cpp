@@ -177,17 +177,23 @@ TEST_F(FieldProtocol, TextConversionGoesThroughTheColumnType) {
     EXPECT_THROW(number->getValue(), vexa::ValueError);
 }
 
-TEST_F(FieldProtocol, APassFieldShowsTheStoredValueHiddenAndKnowsWhetherItWasTyped) {
+TEST_F(FieldProtocol, APassFieldNeverShowsTheStoredValueAndGivesItBackUntilTyped) {
     auto* field = frame_->place(new PassField(frame_->parent(), db::passType()));
     EXPECT_TRUE(field->getTextCtrl()->HasFlag(wxTE_PASSWORD));
-    field->setValue("$protected$");
-    EXPECT_EQ(field->getText(), "$protected$") << "not the type's row of asterisks";
-    EXPECT_EQ(field->getValue(), Value("$protected$"));
+    field->setValue("$argon2id$stored");
+    EXPECT_EQ(field->getText(), "") << "not even hidden";
+    EXPECT_TRUE(field->hasStoredValue());
+    EXPECT_EQ(field->getValue(), Value("$argon2id$stored")) << "untouched keeps the stored value";
     EXPECT_FALSE(field->isTouched());
     field->getTextCtrl()->SetValue("new secret");
     EXPECT_TRUE(field->isTouched());
+    EXPECT_EQ(field->getValue(), Value("new secret"));
+    field->getTextCtrl()->SetValue("");
+    EXPECT_EQ(field->getValue(), Value()) << "typed empty: no password";
     field->clear();
     EXPECT_FALSE(field->isTouched());
+    EXPECT_FALSE(field->hasStoredValue());
+    EXPECT_EQ(field->getValue(), Value());
 }
 
 TEST_F(FieldProtocol, ANoneFieldHoldsNothingAndStaysGrey) {
