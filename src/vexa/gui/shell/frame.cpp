@@ -39,6 +39,7 @@
 #include "vexa/gui/reporting/opmerkingdialog.h"
 #include "vexa/gui/reporting/sendlogdialog.h"
 #include "vexa/gui/shell/panelview.h"
+#include "vexa/gui/cards/formview.h"
 #include "vexa/gui/tableview/tableview.h"
 #include "vexa/gui/shell/treeview.h"
 #include "vexa/gui/shell/viewframe.h"
@@ -181,6 +182,17 @@ void Frame::build(pugi::xml_node panelViews) {
             minClose_ = false;
             Close();
         });
+
+    // 17. The cards that want to act once the program has opened.
+    for (TableView* view : getTableViews()) {
+        FormView& card = view->getFormView();
+        if (!card.offersAfterOpenApp()) continue;
+        try {
+            card.onAfterOpenApp();
+        } catch (const std::exception& e) {
+            debug(format("%s: the card's start could not run:", view->getModel().getTable().getName()), e.what());
+        }
+    }
 }
 
 Frame::~Frame() {
