@@ -891,7 +891,7 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Telephone", "Telefoon"},
         {"Fax", "Fax"},
         {"Website", "Website"},
-        {"Chamber of Commerce", "KvK-nummer"},
+        {"CoC number", "KvK-nummer"},
         {"VAT number", "Btw-nummer"},
         {"Giro account", "Gironummer"},
         {"Street", "Straat"},
