@@ -57,5 +57,17 @@ TEST_F(RunningProgram, WithoutTheCheckBothCopiesRun) {
     }
 }
 
+TEST_F(RunningProgram, AFirstStartAsksForTheCompanyDataBeforeTheMainWindow) {
+    InstalledProgram installed(db(), InstalledProgram::CompanyData::Unset);
+    const pid_t first = installed.start();
+    ASSERT_TRUE(InstalledProgram::waitFor(
+        [&] { return installed.count("Company data: the company name is not set, asking for it") == 1; }))
+        << installed.log();
+    // The dialog waits for the user: no main window yet.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(installed.count(kOpen), 0u) << installed.log();
+    EXPECT_TRUE(InstalledProgram::running(first));
+}
+
 }  // namespace
 }  // namespace tessivo::test

@@ -16,8 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "support/testdatabase.h"
 #include "support/testenv.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/dbobject.h"
+#include "vexa/persistence/table.h"
 
 namespace tessivo::test {
 
@@ -26,7 +31,12 @@ namespace tessivo::test {
 // database.
 class InstalledProgram {
 public:
-    explicit InstalledProgram(const TestDatabase& database) {
+    // Whether the installation's company data is filled in (as after the
+    // first start) or still unset, so that the program asks for it first.
+    enum class CompanyData { Filled, Unset };
+
+    explicit InstalledProgram(const TestDatabase& database, CompanyData company = CompanyData::Filled) {
+        setCompanyName(database, company == CompanyData::Filled ? "Testbedrijf BV" : "Uw bedrijfsnaam");
         std::filesystem::create_directories(dir_.path() / "bin");
         std::filesystem::create_directories(dir_.path() / "user-data" / "xml");
         std::filesystem::create_directories(dir_.path() / "run");
@@ -107,6 +117,28 @@ public:
     static bool running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
 private:
+    // Gives the test database its tables and the company record this name
+    // ("Uw bedrijfsnaam" is the name of a new installation).
+    static void setCompanyName(const TestDatabase& database, const std::string& name) {
+        pugi::xml_document schema;
+        if (!schema.load_file(TESSIVO_BUILD_DIR "/bin/xml/database.xml"))
+            throw std::runtime_error("the built schema description cannot be read");
+        vexa::persistence::Database workstation(schema.document_element().first_child(), database.server().host,
+                                                database.path(), database.password());
+        workstation.initialize();
+        vexa::persistence::Table& company = workstation.getTableByName("Bedrijfsgegevens");
+        vexa::persistence::ValuesMap values;
+        for (std::size_t i = 0; i < company.getColumnNames().size(); ++i)
+            values[company.getColumnNames()[i]] = company.getColumnTypes()[i]->defaultValue();
+        values["naam"] = name;
+        if (company.addObjectWhenEmpty(values)) return;
+        for (std::int64_t id : company.getIdList()) {
+            auto record = company.getObjectById(id);
+            record->set("naam", name);
+            company.updateObject(*record);
+        }
+    }
+
     TempDir dir_;
     std::vector<pid_t> started_;
 };
