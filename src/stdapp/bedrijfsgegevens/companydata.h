@@ -73,7 +73,7 @@ public:
     bool needsCompanyName() const;
 
 private:
-    // The ids of the table's records ordered by name.
+    // The one record (ids ordered by name); none, with `tooMany` set for more than one.
     std::shared_ptr<vexa::persistence::DBObject> singleRecord(bool& tooMany) const;
     void takeValues(vexa::persistence::DBObject& record);
     void reportTooMany(wxWindow* parent) const;
