@@ -1,6 +1,7 @@
 #include "stdapp/registration.h"
 
 #include "stdapp/adres/registration.h"
+#include "stdapp/bedrijfsgegevens/registration.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
@@ -46,6 +47,7 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     registry.addCardClass<FormViewStdapp>(std::string(kPackage) + ".FormViewStdapp");
     registerWindowMenu(registry);
     adres::registerArea(registry);
+    bedrijfsgegevens::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);
 }

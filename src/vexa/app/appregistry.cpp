@@ -48,4 +48,9 @@ void AppRegistry::setTestDataGenerator(TestDataGenerator generator) {
     testDataGenerator_ = std::move(generator);
 }
 
+void AppRegistry::setCompanyDataProvider(CompanyDataProvider provider) {
+    if (companyDataProvider_) throw std::logic_error("the company data provider is registered twice");
+    companyDataProvider_ = std::move(provider);
+}
+
 }  // namespace vexa::app

@@ -12,7 +12,9 @@
 //     commands that select a table's view;
 //   - start-up gates: run by the start-up sequence at their numbers, among
 //     the framework's gates;
-//   - the test data generator that the switch `-fill N` runs.
+//   - the test data generator that the switch `-fill N` runs;
+//   - the company data: the business's own data as extra fields of every
+//     merge data file.
 // The framework itself names no application table, card or command: an
 // empty registry gives a working program without any of them.
 //
@@ -21,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +43,9 @@ namespace vexa::app {
 // Progress: records done, total, a line for the user; false aborts.
 using TestDataProgress = std::function<bool(int done, int total, const std::string& text)>;
 using TestDataGenerator = std::function<void(persistence::Database&, int count, const TestDataProgress&)>;
+// The company data as merge fields: field name ("Bedrijfs gegevens_land")
+// -> text, every field present (empty when there is no value).
+using CompanyDataProvider = std::function<std::map<std::string, std::string>(persistence::Database&)>;
 
 class AppRegistry {
 public:
@@ -88,6 +94,14 @@ public:
     // Empty when the application registered none.
     const TestDataGenerator& testDataGenerator() const { return testDataGenerator_; }
 
+    // ---- company data --------------------------------------------------------------
+    // What the merge and e-mail dialogs add to every record of their data
+    // file; one per application (std::logic_error for a second one).
+    void setCompanyDataProvider(CompanyDataProvider provider);
+    // Empty when the application registered none: the data files then carry
+    // no company fields.
+    const CompanyDataProvider& companyDataProvider() const { return companyDataProvider_; }
+
 private:
     // Names this process registered through any registry.
     static std::set<std::string>& registeredCardClasses();
@@ -97,6 +111,7 @@ private:
     gui::IdCounter ids_;
     std::vector<Gate> gates_;
     TestDataGenerator testDataGenerator_;
+    CompanyDataProvider companyDataProvider_;
 };
 
 }  // namespace vexa::app

@@ -127,7 +127,8 @@ GateResult readSettingsFile(StartupState& state) {
     return GateResult::GoOn;
 }
 
-GateResult createMainWindow(StartupState& state, const std::vector<gui::MenuCommand>& applicationCommands) {
+GateResult createMainWindow(StartupState& state, const std::vector<gui::MenuCommand>& applicationCommands,
+                            const CompanyDataProvider& companyData) {
     if (state.startupFrame) {
         state.startupFrame->Destroy();
         state.startupFrame = nullptr;
@@ -140,6 +141,10 @@ GateResult createMainWindow(StartupState& state, const std::vector<gui::MenuComm
         addAdministrationServices(services, *state.usermanagement, *state.database);
     }
     services.menuCommands.insert(services.menuCommands.end(), applicationCommands.begin(), applicationCommands.end());
+    if (companyData) {
+        persistence::Database* database = state.database.get();
+        services.companyData = [companyData, database] { return companyData(*database); };
+    }
     try {
         frame = new gui::Frame(*state.database, state.panelviewsDocument.document_element(), state.noTaskbar,
                                std::move(services));
@@ -171,8 +176,9 @@ StartupSequence standardStartupSequence(const AppRegistry& application) {
     s.add({20, "panel views", readPanelViews});
     s.add({21, "settings file", readSettingsFile});
     // The sequence may outlive the registry: the gate keeps its own copy.
-    s.add({26, "main window", [commands = application.commands()](StartupState& state) {
-               return createMainWindow(state, commands);
+    s.add({26, "main window", [commands = application.commands(),
+                               companyData = application.companyDataProvider()](StartupState& state) {
+               return createMainWindow(state, commands, companyData);
            }});
     for (const Gate& gate : application.gates()) {
         if (s.has(gate.number))

@@ -227,7 +227,9 @@ std::string setControl(wxWindow* w, const std::string& text) {
         radio->SetValue(true);
         postCommand(w, wxEVT_RADIOBUTTON, 1);
     } else if (auto* radios = dynamic_cast<wxRadioBox*>(w)) {
-        const int index = radios->FindString(value, true);
+        int index = radios->FindString(value, true);
+        for (unsigned i = 0; index == wxNOT_FOUND && i < radios->GetCount(); ++i)
+            if (shownLabel(radios->GetString(i)) == text) index = static_cast<int>(i);  // "&Collection"
         if (index == wxNOT_FOUND) throw std::runtime_error("no entry \"" + text + "\" in " + describe(w));
         radios->SetSelection(index);
         postCommand(w, wxEVT_RADIOBOX, index, value);

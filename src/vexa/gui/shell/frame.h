@@ -78,6 +78,10 @@ struct FrameServices {
     // called on a background thread when another workstation ended this
     // session. Answers the handle that removes it.
     std::function<Subscription(std::function<void()>)> addKickListener;
+    // The company data as merge fields ("Bedrijfs gegevens_naam" -> text),
+    // given by the application; none: the merge data carries no company
+    // fields.
+    std::function<std::map<std::string, std::string>()> companyData;
     // Menu entries given from outside the window (menutable.h): the
     // application's registered entries, and commands for the framework's
     // own entries by their identifier (ID_USERS, ...). The framework's
@@ -128,6 +132,8 @@ public:
     // The logged-in user's employee record; none for the guest and when no
     // user management is running.
     std::optional<std::int64_t> getEmployeeId() const;
+    // The company data as merge fields; empty when the application gives none.
+    std::map<std::string, std::string> getFormattedCompanyData() const;
 
     // ---- called by the views -----------------------------------------------
     void startBusyWait(const std::string& message);
@@ -185,6 +191,9 @@ private:
     void onTreeMenu(const std::string& url, const wxPoint& where);
     void onTreeCommand(int id);
     void chooseLanguage(int id);
+    // File > Merge with Word (`email` false) and Mail with Word and Outlook
+    // of the shown table view, only outside an edit state.
+    void openMergeDialog(bool email);
     void remoteSupport();
 
     persistence::Database& database_;
