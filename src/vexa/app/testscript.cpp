@@ -371,7 +371,9 @@ void addWindowCommands() {
         wxDialog& dialog = requireTopDialog();
         wxWindow* control = findControl(dialog, key);
         if (!control) throw std::runtime_error("no field " + key + " in \"" + gui::fromWx(dialog.GetTitle()) + "\"");
-        runner.log("set " + setControl(control, text) + " to " + text);
+        // What is typed into a password field stays out of the log.
+        const bool secret = dynamic_cast<wxTextCtrl*>(control) && control->HasFlag(wxTE_PASSWORD);
+        runner.log("set " + setControl(control, text) + " to " + (secret ? std::string("(hidden)") : text));
         return true;
     });
     addScriptCommand("dialog-press", [](ScriptRunner& runner, const std::string& label) {
