@@ -152,6 +152,7 @@ TEST_F(ExchangePrograms, FileMailSendsOneMessagePerPersonWithAnAddress) {
                                  "menu File/Mail with Word and Outlook\n"
                                  "wait-dialog Mail with Word and Outlook\n"
                                  "dialog-set Cards Collection\n"
+                                 "answer-text Kennismaking\n"
                                  "answer Yes\n"
                                  "dialog-press E-mail\n"
                                  "sleep 500\n"
@@ -166,7 +167,7 @@ TEST_F(ExchangePrograms, FileMailSendsOneMessagePerPersonWithAnAddress) {
     ASSERT_EQ(messages.size(), 1u) << log;
     EXPECT_NE(messages[0].find("\"rcpt\": [\"dirk@example.org\"]"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("\"from\": \"post@example.org\""), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("\"subject\": \"No subject\""), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("\"subject\": \"Kennismaking\""), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("Beste Dirk Mailontvanger,"), std::string::npos) << messages[0];
     // The other cards of the collection (other tests' persons too) have no address.
     EXPECT_TRUE(std::regex_search(log, std::regex("E-mail finished\": 1 e-mails sent, [1-9][0-9]* cards without an "

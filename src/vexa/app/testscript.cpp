@@ -434,6 +434,12 @@ void addStandardCommands() {
         seam->answerNext(found->second);
         return true;
     });
+    addScriptCommand("answer-text", [](ScriptRunner&, const std::string& text) {
+        auto* seam = dynamic_cast<gui::ScriptedDialogSeam*>(&gui::dialogSeam());
+        if (!seam) throw std::runtime_error("no script seam");
+        seam->answerText({gui::Button::Ok, text});
+        return true;
+    });
     addScriptCommand("wait-row", [](ScriptRunner& runner, const std::string& text) {
         gui::MainListView& list = shownTable(runner).getListView();
         long found = -1;
