@@ -227,7 +227,9 @@ std::string setControl(wxWindow* w, const std::string& text) {
         radio->SetValue(true);
         postCommand(w, wxEVT_RADIOBUTTON, 1);
     } else if (auto* radios = dynamic_cast<wxRadioBox*>(w)) {
-        const int index = radios->FindString(value, true);
+        int index = radios->FindString(value, true);
+        for (unsigned i = 0; index == wxNOT_FOUND && i < radios->GetCount(); ++i)
+            if (shownLabel(radios->GetString(i)) == text) index = static_cast<int>(i);  // "&Collection"
         if (index == wxNOT_FOUND) throw std::runtime_error("no entry \"" + text + "\" in " + describe(w));
         radios->SetSelection(index);
         postCommand(w, wxEVT_RADIOBOX, index, value);
@@ -369,7 +371,9 @@ void addWindowCommands() {
         wxDialog& dialog = requireTopDialog();
         wxWindow* control = findControl(dialog, key);
         if (!control) throw std::runtime_error("no field " + key + " in \"" + gui::fromWx(dialog.GetTitle()) + "\"");
-        runner.log("set " + setControl(control, text) + " to " + text);
+        // What is typed into a password field stays out of the log.
+        const bool secret = dynamic_cast<wxTextCtrl*>(control) && control->HasFlag(wxTE_PASSWORD);
+        runner.log("set " + setControl(control, text) + " to " + (secret ? std::string("(hidden)") : text));
         return true;
     });
     addScriptCommand("dialog-press", [](ScriptRunner& runner, const std::string& label) {
@@ -428,6 +432,12 @@ void addStandardCommands() {
         auto* seam = dynamic_cast<gui::ScriptedDialogSeam*>(&gui::dialogSeam());
         if (!seam) throw std::runtime_error("no script seam");
         seam->answerNext(found->second);
+        return true;
+    });
+    addScriptCommand("answer-text", [](ScriptRunner&, const std::string& text) {
+        auto* seam = dynamic_cast<gui::ScriptedDialogSeam*>(&gui::dialogSeam());
+        if (!seam) throw std::runtime_error("no script seam");
+        seam->answerText({gui::Button::Ok, text});
         return true;
     });
     addScriptCommand("wait-row", [](ScriptRunner& runner, const std::string& text) {

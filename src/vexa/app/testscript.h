@@ -15,6 +15,8 @@
 //   answer <Yes|No|Ok|Cancel>
 //                            the answer to the next message box (unanswered
 //                            boxes take their default button)
+//   answer-text <text>       the answer to the next text prompt (Ok with
+//                            the text; unanswered prompts take their default)
 //   wait-row <text>          until the shown list has a cell with the text;
 //                            its row's record becomes current
 //   wait-file <path>         until the file exists

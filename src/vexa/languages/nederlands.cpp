@@ -921,6 +921,16 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"You cannot delete users who are logged in", "U kunt geen gebruikers verwijderen die ingelogd zijn"},
         {"Your password has changed succesfully.", "Uw wachtwoord is gewijzigd."},
         {"(unchanged)", "(ongewijzigd)"},
+        // Settings: sending e-mail
+        {"Sending e-mail (SMTP)", "E-mail verzenden (SMTP)"},
+        {"Port (empty: 25, or 465 with TLS)", "Poort (leeg: 25, of 465 met TLS)"},
+        {"Security", "Beveiliging"},
+        {"User name (empty: no login)", "Gebruikersnaam (leeg: niet inloggen)"},
+        {"Sender name", "Naam afzender"},
+        {"Sender address", "Adres afzender"},
+        {"The port of the mail server must be a number from 1 to 65535.",
+         "De poort van de mailserver moet een getal van 1 tot en met 65535 zijn."},
+        {"The sender address %s is not a valid e-mail address.", "Het adres van de afzender %s is geen geldig e-mailadres."},
     };
     return pairs;
 }

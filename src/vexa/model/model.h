@@ -173,6 +173,10 @@ public:
     // DescriptionError for a faulty template (searchmethod.h); then no method
     // of the element is added.
     void createTemplates(pugi::xml_node templatesElement);
+    // The exports of the table's view description (name -> field paths),
+    // which the table answers for (Table::getExports, getDefaultExport).
+    void setExports(persistence::ExportMap exports) { exports_ = std::move(exports); }
+    persistence::ExportMap getExports() const override { return exports_; }
 
     // ---- files ----------------------------------------------------------------
 
@@ -225,6 +229,7 @@ private:
     std::map<std::string, std::vector<Subscription>> savedCollectionFollowers_;
     std::vector<SearchMethod> findMethods_;
     std::vector<SearchMethod> collectionMethods_;
+    persistence::ExportMap exports_;
 };
 
 }  // namespace vexa::model

@@ -10,6 +10,7 @@
 #include "vexa/core/atomicfile.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/settings.h"
+#include "vexa/core/smtpmail.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/dbobject.h"
@@ -249,6 +250,15 @@ std::optional<SettingsProblem> SettingsModel::checkForOk(const std::map<std::str
             return SettingsProblem{_I("Snelstart administration doesn't have mdb extension."), _I("Error")};
         if (!std::filesystem::exists(mdb)) return SettingsProblem{_I("Snelstart path does not exist."), _I("Error")};
     }
+    const std::string port = value("smtp_port");
+    if (view.field("smtp_port") && !port.empty()) {
+        const bool digits = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stol(port) < 1 || std::stol(port) > 65535)
+            return SettingsProblem{_I("The port of the mail server must be a number from 1 to 65535."), _I("Error")};
+    }
+    const std::string sender = value("smtp_sender_address");
+    if (view.field("smtp_sender_address") && !sender.empty() && !isPlainMailAddress(sender))
+        return SettingsProblem{format(_I("The sender address %s is not a valid e-mail address."), sender), _I("Error")};
     const std::string cr = value("cr_directory");
     if (view.field("cr_directory") && !cr.empty() && !std::filesystem::is_regular_file(std::filesystem::path(cr) / "database.xml"))
         return SettingsProblem{format(_I("File \"database.xml\" not found in folder %s"), cr), _I("Error")};

@@ -157,6 +157,7 @@ TEST(SettingsChecks, OkRefusesWhatCannotWork) {
     TempDir dir;
     SettingsView view;
     readSettingsView(view, std::string("<s><panel><notebook><page label='P'><directoryfield name='cr_directory'/>"
+                                       "<textfield name='smtp_port'/><textfield name='smtp_sender_address'/>"
                                        "</page></notebook></panel></s>"),
                      "settings-view.xml");
     writeFile(dir / "adm.mdb", "x");
@@ -177,6 +178,15 @@ TEST(SettingsChecks, OkRefusesWhatCannotWork) {
         {{{"cr_directory", (dir / "empty").string()}},
          "File \"database.xml\" not found in folder " + (dir / "empty").string()},
         {{{"cr_directory", (dir / "cr").string()}}, std::nullopt},
+        {{{"smtp_port", "587"}, {"smtp_sender_address", "post@example.org"}}, std::nullopt},
+        {{{"smtp_port", " "}}, std::nullopt},
+        {{{"smtp_port", "abc"}}, "The port of the mail server must be a number from 1 to 65535."},
+        {{{"smtp_port", "0"}}, "The port of the mail server must be a number from 1 to 65535."},
+        {{{"smtp_port", "65536"}}, "The port of the mail server must be a number from 1 to 65535."},
+        {{{"smtp_port", "99999999999999999999"}}, "The port of the mail server must be a number from 1 to 65535."},
+        {{{"smtp_sender_address", "post@example.org>\r\nRCPT TO:<x@y"}},
+         "The sender address post@example.org>\r\nRCPT TO:<x@y is not a valid e-mail address."},
+        {{{"smtp_sender_address", "kantoor"}}, "The sender address kantoor is not a valid e-mail address."},
     };
     for (const Case& c : cases) {
         auto problem = SettingsModel::checkForOk(c.values, view);

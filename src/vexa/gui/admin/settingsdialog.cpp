@@ -136,6 +136,7 @@ void SettingsDialog::addField(const users::SettingField& field, pugi::xml_node e
     wxWindow* control = nullptr;
     if (field.kind == SettingKind::Bool) {
         control = new wxCheckBox(parent, wxID_ANY, toWx(label));
+        control->SetName(toWx(field.name));  // the setting's name finds the control
         sizer->Add(control, 0, wxALL, 4);
         controls_[field.name] = {&field, control};
         return;
@@ -176,6 +177,7 @@ void SettingsDialog::addField(const users::SettingField& field, pugi::xml_node e
             });
         }
     }
+    control->SetName(toWx(field.name));
     sizer->Add(row, 0, wxEXPAND | wxALL, 4);
     controls_[field.name] = {&field, control};
 }

@@ -56,6 +56,7 @@ ExportDialog::ExportDialog(wxWindow* parent, model::Collection& collection, std:
     }
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
     file_ = new wxTextCtrl(box->GetStaticBox(), wxID_ANY, "", wxDefaultPosition, wxSize(260, -1));
+    file_->SetName("file");
     auto* browse = new wxButton(box->GetStaticBox(), wxID_ANY, "...", wxDefaultPosition, wxSize(30, -1));
     fileRow->Add(file_, 1, wxRIGHT, 3);
     fileRow->Add(browse, 0);

@@ -78,6 +78,7 @@ MergeDialogBase::MergeDialogBase(wxWindow* parent, std::unique_ptr<MergeTemplate
     box->Add(external_, 0, wxALL, 3);
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
     file_ = new wxTextCtrl(in, wxID_ANY);
+    file_->SetName("file");
     browse_ = new wxButton(in, wxID_ANY, "...", wxDefaultPosition, wxSize(30, -1));
     fileRow->Add(file_, 1, wxRIGHT, 3);
     fileRow->Add(browse_, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
@@ -117,35 +118,38 @@ bool MergeTemplates::run(const fs::path& chosen, ExportKind kind) {
     return kind_ == MergeKind::Email ? mergeEmail(chosen, kind) : mergeLetters(chosen, kind);
 }
 
+bool MergeTemplates::attempt(const std::string& message, const std::function<void()>& call) {
+    try {
+        call();
+        return true;
+    } catch (const WordError& e) {
+        wordError(setup_.parent, message, e);
+        return false;
+    }
+}
+
+exchange::WordDocument* MergeTemplates::openWithData(exchange::WordApplication& app, const fs::path& chosen) {
+    exchange::WordDocument* doc = nullptr;
+    if (!attempt(formatTexts(_I("Error while opening file: %s"), {chosen.string()}), [&] { doc = &app.open(chosen); }))
+        return nullptr;
+    if (!attempt(_I("Error while opening datasource"), [&] { doc->openDataSource(dataFile()); })) return nullptr;
+    return doc;
+}
+
 bool MergeTemplates::mergeLetters(const fs::path& chosen, ExportKind kind) {
     if (!writeDataFile(kind)) return false;
     auto app = startWordProcessor(true);
-    exchange::WordDocument* doc = nullptr;
-    try {
-        doc = &app->open(chosen);
-    } catch (const WordError& e) {
-        wordError(setup_.parent, formatTexts(_I("Error while opening file: %s"), {chosen.string()}), e);
+    exchange::WordDocument* doc = openWithData(*app, chosen);
+    if (!doc) return false;
+    if (!attempt(_I("Error while merging"), [&] {
+            doc->setDestination(exchange::kMergeToNewDocument);
+            doc->execute();
+        }))
         return false;
-    }
-    try {
-        doc->openDataSource(dataFile());
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error while opening datasource"), e);
+    if (!attempt(_I("Error opening Word. Do you have Word installed?"), [&] {
+            if (exchange::WordDocument* merged = app->activeDocument()) merged->activate();
+        }))
         return false;
-    }
-    try {
-        doc->setDestination(exchange::kMergeToNewDocument);
-        doc->execute();
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error while merging"), e);
-        return false;
-    }
-    try {
-        if (exchange::WordDocument* merged = app->activeDocument()) merged->activate();
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error opening Word. Do you have Word installed?"), e);
-        return false;
-    }
     doc->close(true);
     return true;
 }
@@ -162,34 +166,16 @@ bool MergeTemplates::mergeEmail(const fs::path& chosen, ExportKind kind) {
                                    _I("Sending e-mails"), false) != Button::Yes)
         return false;
     auto app = startWordProcessor(false);
-    exchange::WordDocument* doc = nullptr;
-    try {
-        doc = &app->open(chosen);
-    } catch (const WordError& e) {
-        wordError(setup_.parent, formatTexts(_I("Error while opening file: %s"), {chosen.string()}), e);
+    exchange::WordDocument* doc = openWithData(*app, chosen);
+    if (!doc) return false;
+    if (!attempt(_I("Error setting e-mail fields"), [&] {
+            if (setup_.emailField.empty()) throw WordError("no e-mail field");
+            doc->setDestination(exchange::kMergeToEmail);
+            doc->setMailSubject(*subject);
+            doc->setMailAddressFieldName(setup_.emailField);
+        }))
         return false;
-    }
-    try {
-        doc->openDataSource(dataFile());
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error while opening datasource"), e);
-        return false;
-    }
-    try {
-        if (setup_.emailField.empty()) throw WordError("no e-mail field");
-        doc->setDestination(exchange::kMergeToEmail);
-        doc->setMailSubject(*subject);
-        doc->setMailAddressFieldName(setup_.emailField);
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error setting e-mail fields"), e);
-        return false;
-    }
-    try {
-        doc->execute();
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error while merging"), e);
-        return false;
-    }
+    if (!attempt(_I("Error while merging"), [&] { doc->execute(); })) return false;
     mailResult_ = app->lastMailMerge();
     doc->close(false);
     app->quit(false);
@@ -209,26 +195,9 @@ bool MergeTemplates::edit(const fs::path& chosen, ExportKind kind) {
     if (!writeDataFile(kind)) return false;
     if (!checkChosen(chosen, _I("Edit error"))) return false;
     auto app = startWordProcessor(true);
-    exchange::WordDocument* doc = nullptr;
-    try {
-        doc = &app->open(chosen);
-    } catch (const WordError& e) {
-        wordError(setup_.parent, formatTexts(_I("Error while opening file: %s"), {chosen.string()}), e);
-        return false;
-    }
-    try {
-        doc->openDataSource(dataFile());
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error while opening datasource"), e);
-        return false;
-    }
-    try {
-        doc->activate();
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error opening Word. Do you have Word installed?"), e);
-        return false;
-    }
-    return true;
+    exchange::WordDocument* doc = openWithData(*app, chosen);
+    if (!doc) return false;
+    return attempt(_I("Error opening Word. Do you have Word installed?"), [&] { doc->activate(); });
 }
 
 std::optional<std::string> MergeTemplates::newTemplate(ExportKind kind) {
@@ -280,24 +249,13 @@ std::optional<std::string> MergeTemplates::newTemplate(ExportKind kind) {
     }
     auto app = startWordProcessor(true);
     exchange::WordDocument* doc = nullptr;
-    try {
-        if (copied) {
-            doc = &app->open(target);
-            doc->openDataSource(dataFile());
-        } else {
-            doc = &app->add();
+    if (!attempt(_I("Error while saving file"), [&] {
+            doc = copied ? &app->open(target) : &app->add();
             doc->openDataSource(dataFile());  // an empty document lists the fields
-            doc->saveAs(target);
-        }
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error while saving file"), e);
+            if (!copied) doc->saveAs(target);
+        }))
         return std::nullopt;
-    }
-    try {
-        doc->activate();
-    } catch (const WordError& e) {
-        wordError(setup_.parent, _I("Error while merging. Did you close Word too fast?"), e);
-    }
+    attempt(_I("Error while merging. Did you close Word too fast?"), [&] { doc->activate(); });
     return target.filename().string();
 }
 

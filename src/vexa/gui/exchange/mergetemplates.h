@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,12 @@ private:
     MergeTemplates(MergeKind kind, MergeSetup setup, std::filesystem::path folder);
     bool checkChosen(const std::filesystem::path& chosen, const std::string& title);
     std::unique_ptr<exchange::DocumentWordProcessor> startWordProcessor(bool visible);
+    // Runs `call`; a word-processor error is logged and shown as `message`
+    // (title "Word Error") and answers false.
+    bool attempt(const std::string& message, const std::function<void()>& call);
+    // Opens `chosen` in `app` with the data file attached; nullptr after
+    // "Error while opening file: %s" or "Error while opening datasource".
+    exchange::WordDocument* openWithData(exchange::WordApplication& app, const std::filesystem::path& chosen);
     bool mergeLetters(const std::filesystem::path& chosen, exchange::ExportKind kind);
     bool mergeEmail(const std::filesystem::path& chosen, exchange::ExportKind kind);
 

@@ -21,6 +21,7 @@
 #include "vexa/core/globals.h"
 #include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/gui/exchange/exportdialog_ui.h"
+#include "vexa/gui/exchange/mergedialog_ui.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/paths.h"
 #include "vexa/core/platform.h"
@@ -320,6 +321,8 @@ void Frame::bindCommands() {
         showExcelExportDialog(this, view->getCollection(), table.getName(), table.getDefaultExport(),
                               getSetting("sjabloonpath").value_or(""));
     };
+    commands_[ID_FILE_MERGE] = [this] { openMergeDialog(false); };
+    commands_[ID_FILE_MAIL] = [this] { openMergeDialog(true); };
     commands_[ID_ABOUT] = [this] {
         wxAboutDialogInfo info;
         info.SetName(toWx(kAppName));
@@ -398,6 +401,40 @@ void Frame::setSetting(const std::string& name, const std::string& value) {
 
 std::optional<std::int64_t> Frame::getEmployeeId() const {
     return services_.employeeId ? services_.employeeId() : std::nullopt;
+}
+
+void Frame::openMergeDialog(bool email) {
+    TableView* view = dynamic_cast<TableView*>(currentView_);
+    if (!view || view->getCollection().getState().isEditState()) return;
+    if (email && !view->getDescription().emailEnabled) return;
+    // The settings dialog keeps the values; the file is read where it has none.
+    const std::map<std::string, std::string> settings = getSettings();
+    auto setting = [&](const std::string& name) {
+        auto found = settings.find(name);
+        return found != settings.end() ? found->second : getSetting(name).value_or("");
+    };
+    persistence::Table& table = view->getModel().getTable();
+    MergeSetup setup;
+    setup.collection = &view->getCollection();
+    setup.tableName = table.getName();
+    setup.exportPaths = table.getDefaultExport();
+    try {
+        setup.companyData = getFormattedCompanyData();
+    } catch (const std::exception& e) {
+        debug("MERGE: the company data could not be read:", e.what());
+    }
+    if (!email) {
+        setup.templateFolder = setting("sjabloonpath");
+        showMergeDialog(this, std::move(setup));
+        return;
+    }
+    setup.templateFolder = setting("emailsjabloonpath");
+    setup.emailField = view->getDescription().emailField;
+    std::map<std::string, std::string> mail;
+    for (const char* name : {"smtp_server", "smtp_port", "smtp_security", "smtp_user", "smtp_password",
+                             "smtp_sender_name", "smtp_sender_address"})
+        mail[name] = setting(name);
+    showMailDialog(this, std::move(setup), mail);
 }
 
 // ---- navigation ---------------------------------------------------------------

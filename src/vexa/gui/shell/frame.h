@@ -194,6 +194,9 @@ private:
     void onTreeMenu(const std::string& url, const wxPoint& where);
     void onTreeCommand(int id);
     void chooseLanguage(int id);
+    // File > Merge with Word (`email` false) and Mail with Word and Outlook
+    // of the shown table view, only outside an edit state.
+    void openMergeDialog(bool email);
     void remoteSupport();
 
     persistence::Database& database_;

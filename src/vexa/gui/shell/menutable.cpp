@@ -140,7 +140,10 @@ public:
                     wxString label = toWx(_I(e.text));
                     if (e.accelerator) label += wxString("\t") + e.accelerator;
                     wxMenuItem* item = menu(e.menu)->Append(e.id, label);
-                    item->Enable(input_.hasCommand(e.id) && allowed(privilege));
+                    bool enabled = input_.hasCommand(e.id) && allowed(privilege);
+                    // Mailing needs the address column the view description names.
+                    if (e.id == ID_FILE_MAIL) enabled = enabled && input_.tableView->getDescription().emailEnabled;
+                    item->Enable(enabled);
                     break;
                 }
                 case Kind::Separator: menu(e.menu)->AppendSeparator(); break;

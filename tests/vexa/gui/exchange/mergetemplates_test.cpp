@@ -84,6 +84,24 @@ TEST_F(MergeTemplatesTest, MergingLettersShowsTheMergedDocument) {
     fs::remove(shown[0]);
 }
 
+TEST_F(MergeTemplatesTest, ATemplateTheWordProcessorCannotReadIsReportedForMergeAndEdit) {
+    addPerson("Anna");
+    auto merge = MergeTemplates::open(MergeKind::Letters, setup(MergeKind::Letters));
+    ASSERT_NE(merge, nullptr);
+    const fs::path broken = dir / "Persoon" / "kapot.odt";
+    tessivo::test::writeFile(broken, "geen document");
+    EXPECT_FALSE(merge->run(broken, ExportKind::Current));
+    EXPECT_FALSE(merge->edit(broken, ExportKind::Current));
+    ASSERT_EQ(seam.asked().size(), 2u);
+    for (const auto& asked : seam.asked()) {
+        EXPECT_EQ(asked.title, "Word Error");
+        EXPECT_EQ(asked.message.rfind("Error while opening file: ", 0), 0u) << asked.message;
+        EXPECT_NE(asked.message.find("kapot.odt"), std::string::npos) << asked.message;
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(fs::exists(dir / "Persoon" / "export.rtf"));  // written before, kept for the next try
+}
+
 TEST_F(MergeTemplatesTest, NewTemplatesListTheFieldsAndRefuseTakenOrEmptyNames) {
     addPerson("Anna");
     auto merge = MergeTemplates::open(MergeKind::Letters, setup(MergeKind::Letters));
