@@ -931,6 +931,27 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"The port of the mail server must be a number from 1 to 65535.",
          "De poort van de mailserver moet een getal van 1 tot en met 65535 zijn."},
         {"The sender address %s is not a valid e-mail address.", "Het adres van de afzender %s is geen geldig e-mailadres."},
+        // Persons card
+        {"Please enter country", "Vul een land in"},
+        {"Invalid country", "Ongeldig land"},
+        {"Please enter country, no default available", "Vul een land in, er is geen standaardland beschikbaar"},
+        {"Please enter valid postalcode", "Vul een geldige postcode in"},
+        {"Invalid postalcode", "Ongeldige postcode"},
+        {"Please enter first and/or lastname", "Vul een voornaam en/of achternaam in"},
+        {"Invalid name", "Ongeldige naam"},
+        {"The following fields or combination of fields is not unique:\n%s\n Are u sure u want to save?",
+         "De volgende velden of combinatie van velden is niet uniek:\n%s\n Weet u zeker dat u wilt opslaan?"},
+        {"Not unique fields", "Niet-unieke velden"},
+        {"Cannot save card:\n\nSequence number already excists: '%s' \nPlease set unique person sequence number.",
+         "Kan kaart niet opslaan:\n\nVolgnummer bestaat al: '%s' \nStel een uniek volgnummer voor personen in."},
+        {"Cannot save card", "Kan kaart niet opslaan"},
+        {"You can't delete a Person while a linked Function is in editmode",
+         "U kunt geen persoon verwijderen terwijl een gekoppelde functie wordt bewerkt"},
+        {"You cannot delete this person. He/she is an employee.", "U kunt deze persoon niet verwijderen. Hij/zij is een medewerker."},
+        {"Do you wish to delete all notes from this person?", "Wilt u alle notities van deze persoon verwijderen?"},
+        {"The notes from this person have been deleted", "De notities van deze persoon zijn verwijderd"},
+        {"Do you wish to delete all correspondences of this person? If you do, you will lose all Word documents.",
+         "Wilt u alle correspondentie van deze persoon verwijderen? Als u dat doet, raakt u alle Word-documenten kwijt."},
     };
     return pairs;
 }
