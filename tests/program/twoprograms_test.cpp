@@ -18,10 +18,10 @@ TEST_F(TwoPrograms, AStoreReachesTheOtherListAndAnEditLocksTheOtherOut) {
     std::filesystem::create_directories(signals);
     auto flag = [&](const char* name) { return (signals / name).string(); };
     writeFile(anna.directory() / "script.txt",
-              "select database/Persoon\n"
+              "select database/Land\n"
               "wait-file " + flag("bob-ready") + "\n"
               "new\n"
-              "set achternaam Vermeulen\n"
+              "set landnaam Vermeulen\n"
               "store\n"
               "wait-file " + flag("bob-saw-it") + "\n"
               "wait-row Vermeulen\n"
@@ -30,7 +30,7 @@ TEST_F(TwoPrograms, AStoreReachesTheOtherListAndAnEditLocksTheOtherOut) {
               "wait-file " + flag("bob-tried") + "\n"
               "abort\n");
     writeFile(bob.directory() / "script.txt",
-              "select database/Persoon\n"
+              "select database/Land\n"
               "touch " + flag("bob-ready") + "\n"
               "wait-row Vermeulen\n"
               "touch " + flag("bob-saw-it") + "\n"

@@ -952,6 +952,11 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"The notes from this person have been deleted", "De notities van deze persoon zijn verwijderd"},
         {"Do you wish to delete all correspondences of this person? If you do, you will lose all Word documents.",
          "Wilt u alle correspondentie van deze persoon verwijderen? Als u dat doet, raakt u alle Word-documenten kwijt."},
+        {"Names", "Namen"},
+        {"Links", "Koppelingen"},
+        {"Characteristics", "Kenmerken"},
+        {"Derived address", "Afgeleid adres"},
+        {"Changes", "Wijzigingen"},
     };
     return pairs;
 }

@@ -23,6 +23,9 @@ protected:
         MainWindowTest::SetUp();
         if (HasFatalFailure()) return;
         id_ = add(database_->getTableByName("Persoon"), {{"achternaam", std::string("Jansen")}});
+        // A person is stored in a country: the company's when none is chosen.
+        add(database_->getTableByName("Land"), {{"landnaam", std::string("Nederland")}});
+        add(database_->getTableByName("Bedrijfsgegevens"), {{"land", std::string("Nederland")}});
         buildFrame();
         frame_->select("database/Persoon");
         view_ = &tableView("Persoon");

@@ -1,0 +1,114 @@
+#include "stdapp/persoon/formviewpersoon.h"
+
+#include <ctime>
+
+#include <wx/colour.h>
+
+#include "stdapp/persoon/volgnummerpersoon.h"
+#include "vexa/core/classregistry.h"
+#include "vexa/gui/dialogs/interactive.h"
+#include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/model/collection.h"
+#include "vexa/model/collectionstate.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/dbobject.h"
+#include "vexa/persistence/table.h"
+
+namespace stdapp::persoon {
+
+VEXA_REGISTER_CLASS(vexa::gui::FormView, "stdapp.persoon.FormViewPersoon", FormViewPersoon);
+
+namespace {
+
+// The first record of a single-record table as text values; none when empty.
+std::map<std::string, std::string> firstRecord(vexa::persistence::Database& database, const char* table) {
+    vexa::persistence::Table& t = database.getTableByName(table);
+    const auto ids = t.getIdList({}, "id", true);
+    if (ids.empty()) return {};
+    return t.getObjectById(ids.front())->getStringValues();
+}
+
+}  // namespace
+
+FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
+                                 pugi::xml_node description)
+    : PersoonCardBase(parent, std::move(collection), description) {
+    addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
+    addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
+}
+
+Settings FormViewPersoon::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }
+
+std::string FormViewPersoon::getCompanyCountry() const {
+    const auto company = firstRecord(getTable().getDatabase(), "Bedrijfsgegevens");
+    auto it = company.find("land");
+    return it == company.end() ? std::string() : it->second;
+}
+
+std::optional<std::int64_t> FormViewPersoon::editedId() const {
+    if (getState().name() == std::string("StateEditCurrent")) return getCollection().getCurrentId();
+    return std::nullopt;
+}
+
+void FormViewPersoon::onLeaveVoornaam() {
+    if (!getState().isEditState()) return;
+    if (auto initials = stdapp::persoon::onLeaveVoornaam(getFieldValues())) {
+        if (vexa::gui::FieldCtrl* field = getField("voorletters")) field->setValue(*initials);
+    }
+    checkDuplicatesOnleave();
+}
+
+void FormViewPersoon::checkDuplicatesOnleave() {
+    if (!getState().isEditState()) return;
+    const ValuesMap values = getFieldValues();
+    const Duplicates d = checkDuplicates(getTable(), values, getSettings(), editedId());
+    for (const std::string& column : d.columns) {
+        vexa::gui::FieldCtrl* field = getField(column);
+        if (!field) continue;
+        if (d.ids.empty()) field->setBackgroundColour(wxColour(255, 255, 255));
+        else if (!text(values, column).empty()) field->setBackgroundColour(wxColour(255, 128, 0));
+    }
+}
+
+bool FormViewPersoon::onPreStore() {
+    if (!PersoonCardBase::onPreStore()) return false;
+    ValuesMap values = getFieldValues();
+    StoreContext context;
+    context.database = &getTable().getDatabase();
+    context.companyCountry = getCompanyCountry();
+    context.settings = getSettings();
+    context.ownId = editedId();
+    context.takeSequenceNumber = [db = context.database] { return takeVolgnummerPersoon(*db); };
+    context.stamp = changeStamp(std::time(nullptr));
+    context.interactive = vexa::gui::isInteractive();
+    const StoreOutcome outcome = storeRules(values, context);
+    setFieldValues(values);
+    if (!outcome.accepted && !outcome.focus.empty()) {
+        if (vexa::gui::FieldCtrl* field = getField(outcome.focus)) field->SetFocus();
+    }
+    return outcome.accepted;
+}
+
+bool FormViewPersoon::onPreDelete() {
+    const auto id = getCollection().getCurrentId();
+    if (!id) return false;
+    vexa::persistence::Database& database = getTable().getDatabase();
+    lockedPositions_.clear();
+    const bool allowed = deleteRules(database, *id, lockedPositions_);
+    if (!allowed) {
+        for (std::int64_t f : lockedPositions_) database.getTableByName("Functie").releaseRecord(f);
+        lockedPositions_.clear();
+        return false;
+    }
+    return PersoonCardBase::onPreDelete();
+}
+
+void FormViewPersoon::onPostDelete(std::int64_t id) {
+    vexa::persistence::Database& database = getTable().getDatabase();
+    // The positions go now; their locks go with them.
+    afterDelete(database, id);
+    for (std::int64_t f : lockedPositions_) database.getTableByName("Functie").releaseRecord(f);
+    lockedPositions_.clear();
+}
+
+}  // namespace stdapp::persoon

@@ -1,0 +1,47 @@
+// The persons card: the card of `Persoon`, built from table-persoon.xml. It
+// fills the initials when the first name is left, colours the fields of the
+// duplicate check, and on store and delete runs the person rules of
+// persoonregels.h with the settings, the company country and the sequence
+// counter of this database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stdapp/persoon/persoonregels.h"
+#include "vexa/gui/cards/formviewxml.h"
+
+namespace stdapp::persoon {
+
+// The base of the persons card. When the application's shared card base
+// is in the tree, this alias names it instead.
+using PersoonCardBase = vexa::gui::FormViewXml;
+
+class FormViewPersoon : public PersoonCardBase {
+public:
+    FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
+                    pugi::xml_node description);
+
+    bool onPreStore() override;
+    bool onPreDelete() override;
+    void onPostDelete(std::int64_t id) override;
+
+    // Leaving the first name: the initials when none are typed, then the
+    // duplicate colouring.
+    void onLeaveVoornaam();
+    // Colours the duplicate check's fields: orange when other persons match
+    // them, white otherwise. Only in an edit state.
+    void checkDuplicatesOnleave();
+
+    // The settings of this database (the Settings record) and the company
+    // data's country.
+    Settings getSettings() const;
+    std::string getCompanyCountry() const;
+
+private:
+    std::optional<std::int64_t> editedId() const;
+    std::vector<std::int64_t> lockedPositions_;
+};
+
+}  // namespace stdapp::persoon
