@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
-  libpugixml-dev zlib1g-dev libsodium-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev libzip-dev libcups2-dev
+  libpugixml-dev zlib1g-dev libsodium-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev libzip-dev libcups2-dev libcairo2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
   tango-icon-theme  # the build copies the program's icons from this public-domain theme

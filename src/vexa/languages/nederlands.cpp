@@ -957,6 +957,11 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Characteristics", "Kenmerken"},
         {"Derived address", "Afgeleid adres"},
         {"Changes", "Wijzigingen"},
+        {"There is no data to print", "Er zijn geen gegevens om af te drukken"},
+        {"Print Error", "Afdrukfout"},
+        {"You have to install a default printer to use this function", "U moet een standaardprinter installeren om deze functie te gebruiken"},
+        {"Print Preview Error", "Fout in afdrukvoorbeeld"},
+        {"Page", "Pagina"},
     };
     return pairs;
 }

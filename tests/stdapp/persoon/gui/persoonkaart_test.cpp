@@ -54,6 +54,8 @@ protected:
     void screenshot(const std::string& name) {
         const char* dir = std::getenv("TESSIVO_SHOTS");
         if (!dir) return;
+        frame_->Refresh();
+        frame_->Update();
         for (int i = 0; i < 20; ++i) {
             wxTheApp->Yield(true);
             wxMilliSleep(10);
@@ -116,7 +118,9 @@ TEST_F(PersoonKaart, ATypedPersonGetsEveryDerivedField) {
     // The card shows what was stored.
     EXPECT_EQ(shown("zoeknaam"), "Jan pieter - De heer J.P. van Dijk");
 
-    if (auto* notebook = dynamic_cast<wxNotebook*>(card_->GetChildren().GetFirst()->GetData())) {
+    if (auto* notebook = dynamic_cast<wxNotebook*>(card_->GetChildren().GetFirst()->GetData());
+        notebook && std::getenv("TESSIVO_SHOTS")) {
+        frame_->SetSize(1280, 1000);
         screenshot("persoon-namen");
         notebook->SetSelection(1);
         screenshot("persoon-adres");
