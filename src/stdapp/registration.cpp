@@ -4,6 +4,7 @@
 #include "stdapp/bedrijfsgegevens/registration.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/medewerker/registration.h"
+#include "stdapp/persoon/registration.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
 #include "stdapp/volgnummer/registration.h"
@@ -50,6 +51,7 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     adres::registerArea(registry);
     bedrijfsgegevens::registerArea(registry);
     medewerker::registerArea(registry);
+    persoon::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);
 }

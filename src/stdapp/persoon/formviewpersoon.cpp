@@ -5,7 +5,6 @@
 #include <wx/colour.h>
 
 #include "stdapp/persoon/volgnummerpersoon.h"
-#include "vexa/core/classregistry.h"
 #include "vexa/gui/dialogs/interactive.h"
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/model/collection.h"
@@ -15,8 +14,6 @@
 #include "vexa/persistence/table.h"
 
 namespace stdapp::persoon {
-
-VEXA_REGISTER_CLASS(vexa::gui::FormView, "stdapp.persoon.FormViewPersoon", FormViewPersoon);
 
 namespace {
 
@@ -32,7 +29,7 @@ std::map<std::string, std::string> firstRecord(vexa::persistence::Database& data
 
 FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                  pugi::xml_node description)
-    : PersoonCardBase(parent, std::move(collection), description) {
+    : FormViewStdapp(parent, std::move(collection), description) {
     addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
     addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
 }
@@ -45,10 +42,7 @@ std::string FormViewPersoon::getCompanyCountry() const {
     return it == company.end() ? std::string() : it->second;
 }
 
-std::optional<std::int64_t> FormViewPersoon::editedId() const {
-    if (getState().name() == std::string("StateEditCurrent")) return getCollection().getCurrentId();
-    return std::nullopt;
-}
+std::optional<std::int64_t> FormViewPersoon::editedId() const { return getCollection().getEditedId(); }
 
 void FormViewPersoon::onLeaveVoornaam() {
     if (!getState().isEditState()) return;
@@ -71,7 +65,7 @@ void FormViewPersoon::checkDuplicatesOnleave() {
 }
 
 bool FormViewPersoon::onPreStore() {
-    if (!PersoonCardBase::onPreStore()) return false;
+    if (!FormViewStdapp::onPreStore()) return false;
     ValuesMap values = getFieldValues();
     StoreContext context;
     context.database = &getTable().getDatabase();
@@ -100,7 +94,7 @@ bool FormViewPersoon::onPreDelete() {
         lockedPositions_.clear();
         return false;
     }
-    return PersoonCardBase::onPreDelete();
+    return FormViewStdapp::onPreDelete();
 }
 
 void FormViewPersoon::onPostDelete(std::int64_t id) {

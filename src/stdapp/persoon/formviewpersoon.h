@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "stdapp/persoon/persoonregels.h"
-#include "vexa/gui/cards/formviewxml.h"
+#include "stdapp/formviewstdapp.h"
 
 namespace stdapp::persoon {
 
-// The base of the persons card. When the application's shared card base
-// is in the tree, this alias names it instead.
-using PersoonCardBase = vexa::gui::FormViewXml;
-
-class FormViewPersoon : public PersoonCardBase {
+class FormViewPersoon : public FormViewStdapp {
 public:
     FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                     pugi::xml_node description);
