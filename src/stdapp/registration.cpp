@@ -1,7 +1,11 @@
 #include "stdapp/registration.h"
 
 #include "stdapp/adres/registration.h"
+#include "stdapp/formviewdummy.h"
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/kenmerk/registration.h"
+#include "stdapp/land/registration.h"
+#include "stdapp/menu/registration.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
 #include "stdapp/volgnummer/registration.h"
@@ -44,8 +48,12 @@ void registerWindowMenu(vexa::app::AppRegistry& registry) {
 
 void registerApplication(vexa::app::AppRegistry& registry) {
     registry.addCardClass<FormViewStdapp>(std::string(kPackage) + ".FormViewStdapp");
+    registry.addCardClass<FormViewDummy>(std::string(kPackage) + ".FormViewDummy");
     registerWindowMenu(registry);
     adres::registerArea(registry);
+    kenmerk::registerArea(registry);
+    land::registerArea(registry);
+    menu::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);
 }

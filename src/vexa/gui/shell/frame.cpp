@@ -39,6 +39,7 @@
 #include "vexa/gui/reporting/opmerkingdialog.h"
 #include "vexa/gui/reporting/sendlogdialog.h"
 #include "vexa/gui/shell/panelview.h"
+#include "vexa/gui/cards/formview.h"
 #include "vexa/gui/tableview/tableview.h"
 #include "vexa/gui/shell/treeview.h"
 #include "vexa/gui/shell/viewframe.h"
@@ -163,6 +164,17 @@ void Frame::build(pugi::xml_node panelViews) {
     SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
     splitter_->SplitVertically(treePanel_, viewArea_, treePaneWidth_);
     readFiles(gauge, progress);
+
+    // 14. The cards that asked for it hear that the main window is built.
+    for (persistence::Table* table : tables_) {
+        TableView* view = getTableView(table->getName());
+        if (!view || !view->getFormView().offersAfterOpenApp()) continue;
+        try {
+            view->getFormView().onAfterOpenApp();
+        } catch (const std::exception& e) {
+            debug(format("onAfterOpenApp of the card of %s failed:", table->getName()), e.what());
+        }
+    }
 
     // 15. Size, layout and the start of the history.
     SetMinSize(wxSize(300, 300));
