@@ -4,6 +4,7 @@
 
 #include <wx/toolbar.h>
 
+#include "stdapp/adres/land.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/platform.h"
 #include "vexa/core/settings.h"
@@ -217,7 +218,7 @@ void FormViewHoofdmenu::email(const std::string& table) {
     auto record = chooseRecord(table, {}, {persistence::Condition::isNotEmpty(table, "email")});
     if (!record) return;
     showRecord(table, record->getId());
-    const std::string address = textOf(*record, "email");
+    const std::string address = stdapp::adres::trim(textOf(*record, "email"));
     if (address.empty()) {
         gui::errormessage(format(_I("This %s has no e-mail"), _I(table)), _I("Mail problem"));
         return;

@@ -142,7 +142,9 @@ TEST_F(Menus, FindShowsTheFoundRecordOrIsRefusedWhileItsViewIsEdited) {
 TEST_F(Menus, EmailOpensTheFoundRelationsAddressOrSaysItHasNone) {
     const std::int64_t with =
         add(database_->getTableByName("Persoon"), {{"achternaam", "Jansen"}, {"email", "jan@example.nl"}});
-    const std::int64_t without = add(database_->getTableByName("Persoon"), {{"achternaam", "Pieters"}});
+    // The find dialog offers only relations with an address; one of blanks is none.
+    const std::int64_t without =
+        add(database_->getTableByName("Persoon"), {{"achternaam", "Pieters"}, {"email", "   "}});
     frame_->postDatabaseChanged("Persoon");
     pumpUntil([&] { return shown("Persoon").contains(without); });
     std::vector<std::string> opened;
