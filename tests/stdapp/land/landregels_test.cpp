@@ -4,7 +4,9 @@
 
 #include "stdapp/land/formviewland.h"
 #include "stdapp/land/landregels.h"
+#include "stdapp/land/landenlijst.h"
 #include "support/stdapp_fixture.h"
+#include "support/windowpicture.h"
 #include "vexa/gui/fields/fieldctrl.h"
 
 namespace tessivo::test {
@@ -104,6 +106,20 @@ TEST_F(CountryCard, DeletingIsRefusedForTheCompanysCountryAndForCountriesInUse) 
     add("Persoon", {{"achternaam", "Müller"}, {"id_land", de}});
     EXPECT_FALSE(card.onPreDelete());
     here_->empty({"Bedrijfsgegevens"});
+}
+
+TEST_F(CountryCard, TheShippedNetherlandsShowOnTheCard) {
+    const auto rows = stdapp::land::readLandenlijst(vexa::getXmlfilePath("data-land.xml"), table("Land"));
+    ASSERT_FALSE(rows.empty());
+    const std::int64_t nl = table("Land").addObject(rows.front())->getId();
+    auto& card = this->card<stdapp::land::FormViewLand>("Land");
+    collection("Land")->setCurrentNumberById(nl);
+    card.showCurrentRecord();
+    EXPECT_EQ(card.getFieldValueAsString("landnaam"), "Nederland");
+    EXPECT_EQ(card.getFieldValueAsString("postcodeformat"), "9999 AA");
+    EXPECT_EQ(card.getFieldValueAsString("positie_postcode"), "Voor plaatsnaam");
+    window_->SetClientSize(860, 320);
+    EXPECT_TRUE(savePicture(window_, "country-card"));
 }
 
 }  // namespace
