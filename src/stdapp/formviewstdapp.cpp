@@ -5,6 +5,7 @@
 #include <set>
 
 #include <wx/progdlg.h>
+#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include "stdapp/linking.h"
@@ -24,6 +25,7 @@
 #include "vexa/gui/fields/relationfield.h"
 #include "vexa/gui/search/finddialog.h"
 #include "vexa/gui/shell/frame.h"
+#include "vexa/gui/shell/viewframe.h"
 #include "vexa/gui/tableview/tableview.h"
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
@@ -527,6 +529,19 @@ void FormViewStdapp::offerOperations() {
         wizard(c.text(0), c.text(1), c.text(2), c.text(3), c.text(4), c.text(5), *id,
                c.count() > 6 ? c.text(6) : std::string());
     });
+}
+
+void FormViewStdapp::hideViewToolBar(bool alsoList) {
+    for (wxWindow* w = GetParent(); w; w = w->GetParent()) {
+        auto* view = dynamic_cast<gui::TableView*>(w);
+        if (!view) continue;
+        if (alsoList) view->showList(false);
+        if (wxToolBar* tools = view->getViewFrame().findToolBar()) {
+            tools->Hide();
+            view->getViewFrame().Layout();
+        }
+        return;
+    }
 }
 
 }  // namespace stdapp

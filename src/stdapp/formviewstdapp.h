@@ -144,6 +144,10 @@ public:
 protected:
     // Captures the change log's old values.
     void onEdit() override;
+    // Hides the tool bar of the table view the card lives in, and its list
+    // when `alsoList`, so that the card fills the view; nothing in a record
+    // dialog.
+    void hideViewToolBar(bool alsoList);
 
 private:
     void offerOperations();

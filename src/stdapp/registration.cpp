@@ -2,8 +2,12 @@
 
 #include "stdapp/adres/registration.h"
 #include "stdapp/bedrijfsgegevens/registration.h"
+#include "stdapp/formviewdummy.h"
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/kenmerk/registration.h"
+#include "stdapp/land/registration.h"
 #include "stdapp/medewerker/registration.h"
+#include "stdapp/menu/registration.h"
 #include "stdapp/persoon/registration.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
@@ -47,10 +51,14 @@ void registerWindowMenu(vexa::app::AppRegistry& registry) {
 
 void registerApplication(vexa::app::AppRegistry& registry) {
     registry.addCardClass<FormViewStdapp>(std::string(kPackage) + ".FormViewStdapp");
+    registry.addCardClass<FormViewDummy>(std::string(kPackage) + ".FormViewDummy");
     registerWindowMenu(registry);
     adres::registerArea(registry);
     bedrijfsgegevens::registerArea(registry);
+    kenmerk::registerArea(registry);
+    land::registerArea(registry);
     medewerker::registerArea(registry);
+    menu::registerArea(registry);
     persoon::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "stdapp/refusal.h"
 #include "vexa/persistence/recordtypes.h"
 
 namespace vexa::persistence {
@@ -37,11 +38,7 @@ std::int64_t takeSingleNumber(vexa::persistence::Table& counters);
 // number.
 std::int64_t takeNamedNumber(vexa::persistence::Table& namedCounters, std::int64_t id);
 
-// A refusal: the message and the title of its box (both English).
-struct Refusal {
-    std::string message;
-    std::string title;
-};
+using stdapp::Refusal;
 
 // Why a named counter with these values cannot be stored, if it cannot.
 std::optional<Refusal> checkNamedCounter(const vexa::persistence::ValuesMap& values);

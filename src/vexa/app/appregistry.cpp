@@ -15,6 +15,11 @@ std::set<std::string>& AppRegistry::registeredCardClasses() {
     return names;
 }
 
+std::set<std::string>& AppRegistry::registeredPanelViewClasses() {
+    static std::set<std::string> names;
+    return names;
+}
+
 int AppRegistry::addCommand(gui::MenuCommand command) {
     if (command.menu.empty() || command.text.empty() || !command.run)
         throw std::invalid_argument("a menu command needs a menu, a text and a command: '" + command.text + "'");

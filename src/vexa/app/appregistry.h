@@ -5,6 +5,7 @@
 // program entry) and the framework asks it at its own places:
 //   - card classes: registered in the class registry under their dotted
 //     names, so that description files can name them ("formviewclass");
+//   - panel view classes, named by "panelviews.xml" ("panelviewclass");
 //   - menu commands: the entries the application adds to the main window's
 //     menus (menu path, text with accelerator, privilege, command,
 //     shown-predicate), each given an identifier of the application's block
@@ -32,6 +33,7 @@
 #include "vexa/app/startupsequence.h"
 #include "vexa/core/classregistry.h"
 #include "vexa/gui/cards/formview.h"
+#include "vexa/gui/shell/panelview.h"
 #include "vexa/gui/shell/commandids.h"
 #include "vexa/gui/shell/frame.h"
 #include "vexa/gui/shell/menutable.h"
@@ -64,6 +66,18 @@ public:
     }
     // The dotted names registered through this registry, in order.
     const std::vector<std::string>& cardClasses() const { return cardClasses_; }
+
+    // ---- panel view classes ----------------------------------------------------
+    // Registers `Panel` (a PanelView with the panel view construction) under
+    // `dottedName`, where "panelviews.xml" names it ("panelviewclass").
+    // Registering the same name again keeps the first class, as for cards.
+    template <class Panel>
+    void addPanelViewClass(const std::string& dottedName) {
+        if (registeredPanelViewClasses().insert(dottedName).second)
+            ClassRegistrar<gui::PanelView, Panel> registrar(dottedName.c_str());
+        panelViewClasses_.push_back(dottedName);
+    }
+    const std::vector<std::string>& panelViewClasses() const { return panelViewClasses_; }
 
     // ---- menu commands ---------------------------------------------------------
     // Adds an entry to the main window's menus and answers the identifier
@@ -105,8 +119,10 @@ public:
 private:
     // Names this process registered through any registry.
     static std::set<std::string>& registeredCardClasses();
+    static std::set<std::string>& registeredPanelViewClasses();
 
     std::vector<std::string> cardClasses_;
+    std::vector<std::string> panelViewClasses_;
     std::vector<gui::MenuCommand> commands_;
     gui::IdCounter ids_;
     std::vector<Gate> gates_;

@@ -232,6 +232,12 @@ public:
     // workstations doing this at the same moment exactly one adds. Answers
     // the add, or none when the table held a record.
     std::optional<AddAnswer> addRecordWhenEmpty(const std::string& table, const ValuesMap& values);
+    // Adds every record of `rows` (each as addRecord) when `table` has never
+    // held a record, removed ones included, all in one transaction that
+    // holds the table's id counter: of workstations doing this at the same
+    // moment exactly one adds, and a failing row adds none. Answers the adds
+    // in the order of `rows`, or nothing when the table held a record.
+    std::vector<AddAnswer> addRecordsToUnusedTable(const std::string& table, const std::vector<ValuesMap>& rows);
 
     // ---- id queries (database_queries.cpp) --------------------------------
 

@@ -410,6 +410,40 @@ std::optional<AddAnswer> Database::addRecordWhenEmpty(const std::string& table, 
     return answer;
 }
 
+std::vector<AddAnswer> Database::addRecordsToUnusedTable(const std::string& table, const std::vector<ValuesMap>& rows) {
+    Table& t = getTableByName(table);
+    for (const ValuesMap& values : rows) {
+        const KeyCheck check = checkKeys(t, values);
+        if (!check.ok()) raiseKeyError<AddError>(check);
+    }
+    std::string sql = "INSERT INTO " + t.getName() + " (id, version, deleted, mutex, lockedby";
+    std::string marks;
+    for (const std::string& column : t.getColumnNames()) {
+        sql += ", " + column;
+        marks += ", ?";
+    }
+    sql += ") VALUES (?, ?, 0, 0, ?" + marks + ")";
+
+    std::vector<AddAnswer> answers;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    inWriteTransaction([&](fb::Transaction& tr) {
+        answers.clear();
+        // Holding the counter row first: another workstation doing the same
+        // waits here and then counts the records this one added.
+        lockCounterIn(tr, t.getName());
+        const Value n = prepared(tr, "SELECT COUNT(*) FROM " + t.getName()).executeScalar(tr, {});
+        if (n.isInt() && n.asInt() > 0) return;
+        for (const ValuesMap& values : rows) {
+            const CounterRow next = nextIdAndVersionIn(tr, t.getName());
+            ValueList params{next.id, next.version, Bytes{}};
+            for (const std::string& column : t.getColumnNames()) params.push_back(values.at(column));
+            prepared(tr, sql).execute(tr, params);
+            answers.push_back({next.id, next.version});
+        }
+    });
+    return answers;
+}
+
 // ---- maintenance -------------------------------------------------------------
 
 void Database::compressDatabase() {

@@ -139,6 +139,28 @@ std::shared_ptr<DBObject> Table::addObjectWhenEmpty(const ValuesMap& values) {
     return object;
 }
 
+std::size_t Table::addObjectsToUnusedTable(const std::vector<ValuesMap>& rows) {
+    std::vector<ValuesMap> stored;
+    stored.reserve(rows.size());
+    for (const ValuesMap& values : rows) {
+        ValuesMap sqlValues;
+        for (const auto& [column, value] : values) {
+            if (!hasColumn(column)) throw AddError(formatText(_I("unknown column: %r"), {column}));
+            const auto& type = getColumnType(column);
+            if (!type->isValid(value))
+                throw AddError(formatTexts(_I("invalid value in field: %s, value=`%s`"), {column, value.str()}));
+            sqlValues.emplace(column, type->toSql(value));
+        }
+        stored.push_back(std::move(sqlValues));
+    }
+    const std::vector<AddAnswer> added = database_->addRecordsToUnusedTable(name_, stored);
+    for (const AddAnswer& answer : added) {
+        noteOwnWrite(answer.id, answer.version);
+        if (model_) model_->onAddObject(answer.id);
+    }
+    return added.size();
+}
+
 std::int64_t Table::stepCounter(std::int64_t id, const std::string& column, std::int64_t emptyValue) {
     const Database::CounterStep step = database_->stepCounter(name_, id, column, emptyValue);
     noteOwnWrite(id, step.version);

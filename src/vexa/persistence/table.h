@@ -133,6 +133,11 @@ public:
     // record; of workstations doing so at the same moment exactly one adds.
     // Answers the new object, or nullptr when the table held a record.
     std::shared_ptr<DBObject> addObjectWhenEmpty(const ValuesMap& values);
+    // Adds the records of `rows` (program values, as addObject) only when
+    // the table has never held a record, removed ones included; every row is
+    // checked before any is written, and either all are added or none.
+    // Answers the number added: 0 when the table held a record.
+    std::size_t addObjectsToUnusedTable(const std::vector<ValuesMap>& rows);
     // Adds one to the counter in `column` of record `id` in the database in
     // one step (see Database::stepCounter) and answers the new number; the
     // cached object is evicted and the model told of the change.

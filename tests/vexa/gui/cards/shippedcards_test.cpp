@@ -45,7 +45,11 @@ TEST_F(ShippedCards, EveryTableHasADescriptionWhoseCardBuilds) {
                 EXPECT_EQ(model->getCollectionMethods().size(), 3u);
             }
             vexa::gui::FormView* card = vexa::gui::createCard(window, model->getCollectionByName("default"), view);
-            EXPECT_FALSE(card->getFields().empty());
+            // The menu pages hold buttons only; every other card shows fields.
+            if (view.formViewClass.find(".menu.") != std::string::npos)
+                EXPECT_TRUE(card->offers("gotoMenu"));
+            else
+                EXPECT_FALSE(card->getFields().empty());
             card->Destroy();
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
