@@ -189,6 +189,27 @@ TEST_F(Tables, AddChecksColumnsAndValuesBeforeWriting) {
     EXPECT_EQ(persons.addObject(person("Jansen"))->id(), 1);
 }
 
+TEST_F(Tables, ASetOfRecordsGoesOnlyIntoATableThatNeverHeldOne) {
+    Table& persons = table("Persoon");
+    ValuesMap invalid = person("Pieters");
+    invalid["aantal"] = "abc";
+    EXPECT_THROW(persons.addObjectsToUnusedTable({person("Jansen"), invalid}), AddError);
+    EXPECT_TRUE(persons.isEmpty());  // the valid row before it was not written either
+
+    EXPECT_EQ(persons.addObjectsToUnusedTable({person("Jansen"), person("Pieters")}), 2u);
+    EXPECT_EQ(persons.getSize(), 2);
+    // Another workstation, or a second start, adds nothing.
+    EXPECT_EQ(other().getTableByName("Persoon").addObjectsToUnusedTable({person("Klaassen")}), 0u);
+    EXPECT_EQ(persons.addObjectsToUnusedTable({person("Klaassen")}), 0u);
+    EXPECT_EQ(persons.getSize(), 2);
+
+    // A table whose only record was removed has been in use.
+    Table& positions = table("Functie");
+    positions.removeObjectById(positions.addObject({{"functie", "Directeur"}, {"id_persoon", Value()}})->getId());
+    EXPECT_EQ(positions.addObjectsToUnusedTable({{{"functie", "Koster"}, {"id_persoon", Value()}}}), 0u);
+    EXPECT_TRUE(positions.isEmpty());
+}
+
 TEST_F(Tables, ValuesInTheirThreeFormsAndInvalidWritesKeepTheOldValue) {
     Table& persons = table("Persoon");
     const auto p = persons.addObject(person("Jansen"));
