@@ -19,6 +19,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/core/exceptionlogger.h"
 #include "vexa/core/globals.h"
+#include "vexa/gui/cards/formview.h"
 #include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/gui/exchange/exportdialog_ui.h"
 #include "vexa/core/logger.h"
@@ -181,6 +182,16 @@ void Frame::build(pugi::xml_node panelViews) {
             minClose_ = false;
             Close();
         });
+
+    // 17. The cards' own start: each once, now that the window is built; one
+    // that fails is logged and the others still start.
+    for (TableView* view : getTableViews()) {
+        try {
+            view->getFormView().onAfterOpenApp();
+        } catch (const std::exception& e) {
+            debug(format("%s: onAfterOpenApp failed:", view->getName()), e.what());
+        }
+    }
 }
 
 Frame::~Frame() {
@@ -252,7 +263,9 @@ void Frame::readFiles(GaugeDialog& gauge, int& progress) {
     auto byName = [this](const std::string& name) { return getTableView(name); };
     step(2, _I("Loading collections..."));
     try {
-        if (std::filesystem::exists(collectionPath())) readCollectionFile(collectionPath(), byName);
+        if (std::filesystem::exists(collectionPath()))
+            for (const std::string& problem : readCollectionFile(collectionPath(), byName, keptCollectionCards_))
+                debug(format("Reading %s:", collectionPath().string()), problem);
     } catch (const std::exception& e) {
         debug(format("Reading %s failed:", collectionPath().string()), e.what());
     }
@@ -741,7 +754,8 @@ void Frame::writeConfiguration() const {
 }
 
 void Frame::writeCollections() const {
-    saveXmlFile(createCollectionDocument(getTableViews()), collectionPath(), "collections", kCollectionDoctype);
+    saveXmlFile(createCollectionDocument(getTableViews(), keptCollectionCards_.child("cards")), collectionPath(),
+                "collections", kCollectionDoctype);
 }
 
 }  // namespace vexa::gui

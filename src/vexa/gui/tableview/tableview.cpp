@@ -48,6 +48,9 @@ TableView::TableView(ViewFrame* viewFrame, Frame* mainWindow, model::Model& mode
     : wxPanel(viewFrame->getContentArea(), wxID_ANY), viewFrame_(viewFrame), mainWindow_(mainWindow),
       model_(&model), description_(readViewDescriptionFile(model.getTable().getName())) {
     model_->createTemplates(description_.templates);
+    persistence::ExportMap exports;
+    for (const ViewExport& e : description_.exports) exports[e.name] = e.columns;
+    model_->setExports(std::move(exports));
     collection_ = model_->getCollectionByName("default");
     splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
     splitter_->SetMinimumPaneSize(40);
