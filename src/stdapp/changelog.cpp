@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vexa/core/logger.h"
+#include "vexa/core/text.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/dbobject.h"
 #include "vexa/persistence/table.h"
@@ -23,11 +24,6 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
         }
     }
     return text.substr(0, i);
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // "<stamp> CREATED:" or "<stamp> CREATED by <name> (<computer>):" and the
@@ -89,7 +85,7 @@ std::string changedEntry(const std::string& stamp, const LogAuthor& author,
         if (old.value == current.value) continue;
         const std::string oldText = asText(old);
         const std::string newText = asText(current);
-        const std::string label = upper(name);
+        const std::string label = vexa::asciiUpper(name);
         const bool memo = current.kind == FieldSnapshot::Kind::Memo;
         std::string line;
         if (options.logMemoField && memo) line = label + ": " + oldText;

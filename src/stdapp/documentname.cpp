@@ -4,19 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vexa/core/text.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/table.h"
 
 namespace stdapp {
 
 namespace {
-
-std::string stripSpaces(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -74,7 +68,7 @@ std::string generateFileName(const NameValues& values, const std::string& patter
     pieces.erase(pieces.begin());  // the part before the first "/"
     bool hasReference = false;
     for (std::string& piece : pieces) {
-        piece = stripSpaces(piece);
+        piece = vexa::trim(piece, " ");
         hasReference = hasReference || piece == "kenmerk";
     }
     if (!hasReference) pieces.push_back("kenmerk");

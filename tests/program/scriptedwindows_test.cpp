@@ -53,6 +53,8 @@ TEST_F(ScriptedWindows, AMenuEntryOpensTheListDialogWhichTheScriptFillsAndCloses
     const std::string log = program.log();
     EXPECT_NE(log.find("script: menu entry View/Customize listview"), std::string::npos) << log;
     EXPECT_NE(log.find("script: seen dialog Customize listview"), std::string::npos) << log;
+    // Escape closed the export dialog without exporting.
+    EXPECT_EQ(log.find("EXPORT:"), std::string::npos) << log;
     EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
     EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
     EXPECT_NE(log.find("script: end"), std::string::npos) << log;
@@ -61,6 +63,66 @@ TEST_F(ScriptedWindows, AMenuEntryOpensTheListDialogWhichTheScriptFillsAndCloses
     const std::vector<std::string> columns = personListColumns(program);
     ASSERT_GE(columns.size(), 2u) << log;
     EXPECT_EQ(columns[columns.size() - 2], "zoeknaam");
+}
+
+TEST_F(ScriptedWindows, KeysReachTheMainMenuTheShownViewAndTheDialogOnTop) {
+    InstalledProgram program(db());
+    // F4 is an accelerator of the main window's menu, F6 one of the table
+    // view; Escape closes the dialog on top as its Cancel button.
+    ASSERT_TRUE(run(program,
+                    "select database/Persoon\n"
+                    "key F4\n"
+                    "wait-dialog Export\n"
+                    "key Esc\n"
+                    "key F6\n"
+                    "wait-dialog Customize listview\n"
+                    "dialog-press Ok\n"
+                    "close\n"))
+        << program.log();
+    const std::string log = program.log();
+    EXPECT_NE(log.find("script: seen dialog Export"), std::string::npos) << log;
+    EXPECT_NE(log.find("script: seen dialog Customize listview"), std::string::npos) << log;
+    // Escape closed the export dialog without exporting.
+    EXPECT_EQ(log.find("EXPORT:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
+    EXPECT_NE(log.find("script: end"), std::string::npos) << log;
+}
+
+TEST_F(ScriptedWindows, AStaleSavedCollectionCostsNothingElseAndIsWrittenBack) {
+    InstalledProgram program(db());
+    // The first table's file entry names a column its table no longer has;
+    // the entries after it, of that table and of a later one, and the card
+    // of a table the program does not show, must all survive a run.
+    const std::string sort = "<sort columnname=\"naam\" ascending=\"True\"/><selection>[]</selection>";
+    const std::string stale =
+        "<collection name=\"Oud\"><sort columnname=\"naam\" ascending=\"True\"/><selection>[]</selection>"
+        "<condition columnname=\"vervallen_kolom\" operator=\"equals\" value=\"x\"/></collection>";
+    writeFile(program.directory() / "user-data" / "xml" / "collection.xml",
+              "<?xml version=\"1.0\"?>\n<cards>"
+              "<card name=\"Instantie\"><collections>" + stale +
+                  "<collection name=\"Klanten\">" + sort + "</collection></collections></card>"
+              "<card name=\"Verdwenen\"><collections><collection name=\"Iets\">" + sort +
+                  "</collection></collections></card>"
+              "<card name=\"Persoon\"><collections><collection name=\"Leveranciers\">" + sort +
+                  "</collection></collections></card>"
+              "</cards>\n");
+    ASSERT_TRUE(run(program, "select database/Persoon\nclose\n")) << program.log();
+
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_file((program.directory() / "user-data" / "xml" / "collection.xml").c_str()));
+    const auto names = [&](const char* table) {
+        std::vector<std::string> found;
+        const std::string path = std::string("//card[@name='") + table + "']/collections/collection";
+        for (const pugi::xpath_node& e : written.select_nodes(path.c_str()))
+            found.push_back(e.node().attribute("name").value());
+        return found;
+    };
+    EXPECT_EQ(names("Instantie"), (std::vector<std::string>{"default", "Klanten", "Oud"}));
+    EXPECT_EQ(names("Persoon"), (std::vector<std::string>{"default", "Leveranciers"}));
+    EXPECT_EQ(names("Verdwenen"), std::vector<std::string>{"Iets"});
+    EXPECT_TRUE(written.select_node("//collection[@name='Oud']/condition[@columnname='vervallen_kolom']"));
+    EXPECT_NE(program.log().find("vervallen_kolom"), std::string::npos) << program.log();
 }
 
 TEST_F(ScriptedWindows, WhatTheScriptCannotFindIsLoggedAndTheRunGoesOn) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "vexa/core/text.h"
+
 namespace stdapp::adres {
 
 namespace {
@@ -21,21 +23,13 @@ std::string withoutSpaces(std::string_view text) {
     return out;
 }
 
-std::string upper(std::string text) {
-    for (char& c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x80) c = static_cast<char>(std::toupper(u));
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string formatPhoneNumber(std::string_view number, const std::optional<Land>& country,
                               std::string_view companyCountry) {
     if (!country || isCompanyCountry(*country, companyCountry) || country->tel_landnummer.empty())
         return std::string(number);
-    std::string n = trim(number);
+    std::string n = vexa::trim(number);
     if (n.empty()) return {};
     const std::string& prefix = country->tel_landnummer;
     if (n.starts_with(prefix) || n.starts_with("+") || n.starts_with("00")) return n;
@@ -48,18 +42,18 @@ std::string formatPhoneNumber(std::string_view number, const std::optional<Land>
 
 std::pair<bool, std::string> formatPostalCode(std::string_view postcode, const Land& country) {
     if (postcode.empty()) return {true, {}};
-    if (country.postcodeformat.empty()) return {true, upper(std::string(postcode))};
+    if (country.postcodeformat.empty()) return {true, vexa::asciiUpper(std::string(postcode))};
     std::string bare = withoutSpaces(postcode);
     std::string shape = withoutSpaces(country.postcodeformat);
     bool matches = bare.size() == shape.size();
     for (std::size_t i = 0; matches && i < bare.size(); ++i)
         matches = isDigit(bare[i]) == isDigit(shape[i]);
-    if (!matches) return {true, upper(bare)};
+    if (!matches) return {true, vexa::asciiUpper(bare)};
     // Positions are counted in the format: each inserted space moves the
     // rest of the postcode along just as it lies in the format.
     for (std::size_t i = 0; i < country.postcodeformat.size(); ++i)
         if (country.postcodeformat[i] == ' ') bare = insertASpace(bare, i);
-    return {true, upper(bare)};
+    return {true, vexa::asciiUpper(bare)};
 }
 
 std::string formatPostalCode(const std::optional<std::string>& postcode) {
@@ -67,7 +61,7 @@ std::string formatPostalCode(const std::optional<std::string>& postcode) {
     std::string bare = withoutSpaces(*postcode);
     for (char c : bare)
         if (!isAsciiAlnum(c)) return *postcode;
-    return upper(bare);
+    return vexa::asciiUpper(bare);
 }
 
 std::string insertASpace(std::string_view text, std::size_t position) {
@@ -91,11 +85,11 @@ std::string generateKixcode(std::string_view huisnummer, std::string_view postco
 }
 
 StraatEnHuisnummer splitAdres(std::string_view adres) {
-    std::string text = trim(adres);
+    std::string text = vexa::trim(adres);
     std::size_t wordEnd = text.find_first_of(" \t");
     if (wordEnd == std::string::npos) return {text, {}};
     for (std::size_t i = wordEnd; i < text.size(); ++i) {
-        if (isDigit(text[i])) return {trim(std::string_view(text).substr(0, i)), trim(std::string_view(text).substr(i))};
+        if (isDigit(text[i])) return {vexa::trim(std::string_view(text).substr(0, i)), vexa::trim(std::string_view(text).substr(i))};
     }
     return {text, {}};
 }

@@ -1,6 +1,7 @@
 #include "stdapp/adres/adresvulling.h"
 
 #include "stdapp/adres/adresregels.h"
+#include "vexa/core/text.h"
 
 namespace stdapp::adres {
 
@@ -16,10 +17,10 @@ bool isDutchShape(const std::string& code) {
 }
 
 std::optional<std::string> areaCode(const PostalCodeDatabase& db, const std::string& postcode) {
-    if (!db.exists() || trim(postcode).empty()) return std::nullopt;
+    if (!db.exists() || vexa::trim(postcode).empty()) return std::nullopt;
     auto code = db.getAreaNumber(formatPostalCode(std::optional<std::string>(postcode)));
-    if (!code || trim(*code).empty()) return std::nullopt;
-    return trim(*code);
+    if (!code || vexa::trim(*code).empty()) return std::nullopt;
+    return vexa::trim(*code);
 }
 
 }  // namespace
@@ -53,9 +54,9 @@ std::optional<std::string> onEnterTelefoon(const PostalCodeDatabase& db, const s
 
 std::optional<std::string> onLeaveTelefoon(const PostalCodeDatabase& db, const std::string& telefoon,
                                            const std::string& postcode) {
-    if (trim(telefoon).empty()) return std::nullopt;
+    if (vexa::trim(telefoon).empty()) return std::nullopt;
     auto code = areaCode(db, postcode);
-    if (!code || trim(telefoon) != *code) return std::nullopt;
+    if (!code || vexa::trim(telefoon) != *code) return std::nullopt;
     return std::string();
 }
 

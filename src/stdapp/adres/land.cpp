@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "vexa/core/text.h"
+
 namespace stdapp::adres {
 
 namespace {
@@ -27,14 +29,6 @@ Land landFromValues(const std::map<std::string, std::string>& values) {
     land.adresaanhef_tav = valueOf(values, "adresaanhef_tav");
     land.positie_persoon = valueOf(values, "positie_persoon");
     return land;
-}
-
-std::string trim(std::string_view text) {
-    const char* blanks = " \t\r\n\f\v";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    std::size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string capitaliseWords(std::string_view text) {

@@ -31,9 +31,6 @@ struct Land {
 // missing columns stay empty.
 Land landFromValues(const std::map<std::string, std::string>& values);
 
-// `text` without leading and trailing white space.
-std::string trim(std::string_view text);
-
 // Every word with its first letter in upper case and the rest in lower case
 // ("nederland" and "NEDERLAND" give "Nederland"); letters outside ASCII are
 // left as they are.

@@ -5,6 +5,7 @@
 
 #include "vexa/core/logger.h"
 #include "vexa/core/platform.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
@@ -12,7 +13,7 @@
 namespace stdapp::telefonie {
 
 std::string callScheme(std::string_view settingValue) {
-    std::string s = adres::trim(settingValue);
+    std::string s = vexa::trim(settingValue);
     if (!s.empty() && s.back() == ':') s.pop_back();
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const std::array<const char*, 4> known = {"tel", "sip", "callto", "skype"};
@@ -22,7 +23,7 @@ std::string callScheme(std::string_view settingValue) {
 }
 
 std::string dialNumber(std::string_view number, const std::optional<adres::Land>& companyLand) {
-    std::string n = adres::trim(number);
+    std::string n = vexa::trim(number);
     if (n.starts_with("00")) n = "+" + n.substr(2);
     if (n.starts_with("0") && companyLand && !companyLand->tel_landnummer.empty())
         n = companyLand->tel_landnummer + n.substr(1);
@@ -60,7 +61,7 @@ bool startSkype(std::string_view number, const std::optional<adres::Land>& compa
 }
 
 bool callNumber(std::string_view number, const std::optional<adres::Land>& companyLand, std::string_view scheme) {
-    if (adres::trim(number).empty()) {
+    if (vexa::trim(number).empty()) {
         vexa::gui::errormessage(_N("There is no telephonenumber or Skypename given."), _I("Skype"));
         return false;
     }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "vexa/core/text.h"
+
 namespace stdapp::testdata {
 
 using vexa::Value;
@@ -89,11 +91,6 @@ const std::vector<std::string> kLetterSubjects = {
     "Contract", "Herinnering", "Nieuwsbrief", "Ingebrekestelling", "Kennismaking"};
 const std::vector<std::string> kLetterKinds = {"Ingaand", "Uitgaand"};
 const std::vector<std::string> kNoteStatus = {"Onafgerond", "Afgerond", "Mee bezig"};
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string withParticle(const std::string& particle, const std::string& name) {
     return particle.empty() ? name : particle + " " + name;
@@ -194,8 +191,8 @@ Values TestDataGenerator::person(std::int64_t landId) {
     v["woonplaats"] = town.name;
     if (landId > 0) v["id_land"] = landId;
     v["adres"] = street + " " + number;
-    v["postcode_woonplaats"] = code + "  " + upper(town.name);
-    v["adresblok"] = formal + "\n" + street + " " + number + "\n" + code + "  " + upper(town.name);
+    v["postcode_woonplaats"] = code + "  " + vexa::asciiUpper(town.name);
+    v["adresblok"] = formal + "\n" + street + " " + number + "\n" + code + "  " + vexa::asciiUpper(town.name);
     v["telefoon"] = telephone(town);
     if (random_.chance(70)) v["mobiel"] = mobile();
     std::string mailName;
@@ -235,8 +232,8 @@ Values TestDataGenerator::organisation(std::int64_t landId) {
         v["id_bezoek_land"] = landId;
     }
     v["post_adres"] = street + " " + number;
-    v["post_postcode_woonplaats"] = code + "  " + upper(town.name);
-    v["post_adresblok"] = official + "\n" + street + " " + number + "\n" + code + "  " + upper(town.name);
+    v["post_postcode_woonplaats"] = code + "  " + vexa::asciiUpper(town.name);
+    v["post_adresblok"] = official + "\n" + street + " " + number + "\n" + code + "  " + vexa::asciiUpper(town.name);
     v["bezoek_straatnaam"] = street;
     v["bezoek_huisnummer"] = number;
     v["bezoek_postcode"] = code;

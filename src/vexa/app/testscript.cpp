@@ -11,12 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include <wx/accel.h>
 #include <wx/anybutton.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/event.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -27,7 +29,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "vexa/core/logger.h"
 #include "vexa/gui/dialogs/dialogseam.h"
@@ -35,6 +37,8 @@
 #include "vexa/gui/fields/textbasedfield.h"
 #include "vexa/gui/cards/formview.h"
 #include "vexa/gui/shell/frame.h"
+#include "vexa/gui/shell/view.h"
+#include "vexa/gui/shell/viewframe.h"
 #include "vexa/gui/lists/mainlistview.h"
 #include "vexa/gui/tableview/tableview.h"
 #include "vexa/gui/dialogs/wxtext.h"
@@ -273,6 +277,89 @@ std::pair<int, int> parseKeys(const std::string& keys) {
     throw std::runtime_error("no key " + rest);
 }
 
+// The enabled entry of `menu` (submenus included) whose accelerator is the
+// key; wxID_NONE when none is.
+int menuAccelerator(wxMenu& menu, int code, int modifiers) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            if (const int id = menuAccelerator(*item->GetSubMenu(), code, modifiers); id != wxID_NONE) return id;
+            continue;
+        }
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && item->IsEnabled() && accel->GetKeyCode() == code && accel->GetFlags() == modifiers)
+            return item->GetId();
+    }
+    return wxID_NONE;
+}
+
+// Where a pressed key goes: the focused window when it belongs to the
+// dialog on top or, without a dialog, to the main window; otherwise the
+// dialog on top, or the shown view (a user clicks into it first). The
+// display server's own focus plays no part: under a virtual display without
+// a window manager no top-level window has it.
+wxWindow* keyTarget(ScriptRunner& runner) {
+    wxTopLevelWindow* top = topDialog();
+    if (!top) top = &runner.frame();
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && wxGetTopLevelParent(focus) == top) {
+        if (top != &runner.frame()) return focus;
+        gui::View* view = runner.frame().getCurrentView();
+        if (!view) return focus;
+        for (wxWindow* w = focus; w; w = w->GetParent())
+            if (w == &view->getViewFrame()) return focus;
+    }
+    if (top != &runner.frame()) return top;
+    if (gui::View* view = runner.frame().getCurrentView()) return &view->getViewFrame();
+    return top;
+}
+
+wxKeyEvent keyEvent(wxEventType type, wxWindow& target, int code, int modifiers) {
+    wxKeyEvent event(type);
+    event.m_keyCode = code;
+    event.m_uniChar = code < WXK_START ? static_cast<wxChar>(code) : 0;
+    event.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+    event.m_altDown = (modifiers & wxMOD_ALT) != 0;
+    event.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+    event.SetEventObject(&target);
+    event.SetId(target.GetId());
+    return event;
+}
+
+// Presses a key in `target` as the toolkit would: an accelerator of the
+// target or one of its parents runs its command; else the key goes through
+// the char hook of the window chain, then as key-down and char events to
+// the target.
+void pressKey(wxWindow& target, int code, int modifiers) {
+    const wxKeyEvent down = keyEvent(wxEVT_KEY_DOWN, target, code, modifiers);
+    for (wxWindow* w = &target; w; w = w->GetParent()) {
+        const wxAcceleratorTable* table = w->GetAcceleratorTable();
+        const int command = table && table->IsOk() ? table->GetCommand(down) : -1;
+        if (command != -1) {
+            wxCommandEvent run(wxEVT_MENU, command);
+            run.SetEventObject(w);
+            w->HandleWindowEvent(run);
+            return;
+        }
+        if (auto* frame = dynamic_cast<wxFrame*>(w); frame && frame->GetMenuBar()) {
+            for (std::size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i) {
+                const int id = menuAccelerator(*frame->GetMenuBar()->GetMenu(i), code, modifiers);
+                if (id != wxID_NONE) {
+                    frame->GetMenuBar()->GetMenu(i)->SendEvent(id);
+                    return;
+                }
+            }
+        }
+        if (w->IsTopLevel()) break;
+    }
+    wxKeyEvent hook = keyEvent(wxEVT_CHAR_HOOK, target, code, modifiers);
+    hook.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+    if (target.HandleWindowEvent(hook) && !hook.GetSkipped()) return;
+    wxKeyEvent keyDown = down;
+    if (target.HandleWindowEvent(keyDown) && !keyDown.GetSkipped()) return;
+    wxKeyEvent character = keyEvent(wxEVT_CHAR, target, code, modifiers);
+    target.HandleWindowEvent(character);
+}
+
 std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -336,18 +423,11 @@ void addWindowCommands() {
     });
     addScriptCommand("key", [](ScriptRunner& runner, const std::string& keys) {
         const auto [code, modifiers] = parseKeys(keys);
-        wxWindow* focus = wxWindow::FindFocus();
-        if (!focus) {
-            wxTopLevelWindow* top = topDialog();
-            if (!top) top = &runner.frame();
-            top->Raise();
-            top->SetFocus();
-            focus = wxWindow::FindFocus();
-        }
-        runner.log("key " + keys + " to " + describe(focus));
-        runner.frame().CallAfter([code, modifiers] {
-            wxUIActionSimulator keyboard;
-            keyboard.Char(code, modifiers);
+        wxWindow* target = keyTarget(runner);
+        runner.log("key " + keys + " to " + describe(target));
+        wxWeakRef<wxWindow> kept(target);
+        runner.frame().CallAfter([kept, code, modifiers] {
+            if (kept) pressKey(*kept, code, modifiers);
         });
         return true;
     });

@@ -6,6 +6,7 @@
 #include "vexa/gui/shell/commandids.h"
 #include "vexa/gui/admin/kickuserdialog.h"
 #include "vexa/gui/dialogs/messagebox.h"
+#include "vexa/gui/fields/memofield.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
 #include "vexa/users/usermanagement.h"
@@ -18,7 +19,10 @@ void addUserManagementServices(gui::FrameServices& services, users::UserManageme
     services.userName = userManagement.getUsername();
     services.employeeId = [um] { return um->getUserId(); };
     services.addKickListener = [um](std::function<void()> listener) { return um->addKickListener(std::move(listener)); };
+    // The memo fields' date line names the logged-in employee.
+    gui::MemoField::setShortNameSource([um] { return um->getUserShortName(); });
     services.logout = [um] {
+        gui::MemoField::setShortNameSource({});
         // A kicked session has no row left to delete.
         if (um->getSessionId()) um->logout();
         um->destroy();
@@ -42,16 +46,14 @@ void compressDatabaseCommand(gui::Frame& mainWindow, persistence::Database& data
     if (gui::questionmessage(&mainWindow, _I("Are you sure you want to compress the database? All deleted cards will be lost."),
                              _I("Warning")) != gui::Button::Yes)
         return;
-    mainWindow.startBusyWait(format(_I("Please wait while %s is compressing the database..."), kAppName));
+    gui::BusyWait busy(mainWindow, format(_I("Please wait while %s is compressing the database..."), kAppName));
     try {
         database.compressDatabase();
     } catch (const std::exception& e) {
-        mainWindow.endBusyWait();
+        busy.end();
         debug("Compressing the database failed", e.what());
         gui::errormessage(&mainWindow, e.what(), _I("Error"));
-        return;
     }
-    mainWindow.endBusyWait();
 }
 
 }  // namespace vexa::app

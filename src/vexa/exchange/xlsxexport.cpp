@@ -12,6 +12,7 @@
 
 #include "vexa/core/errors.h"
 #include "vexa/core/logger.h"
+#include "vexa/core/text.h"
 #include "vexa/exchange/textexport.h"
 #include "vexa/exchange/zippackage.h"
 #include "vexa/languages/languages.h"
@@ -29,11 +30,6 @@ constexpr const char* kWorksheetType = "application/vnd.openxmlformats-officedoc
 constexpr const char* kTemplateMainType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
 constexpr const char* kSheetMainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
-
-std::string upperAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Text as XML character data; characters XML cannot hold are left out.
 void appendXmlText(std::string& out, const std::string& text) {
@@ -182,7 +178,7 @@ void fillTemplateWorkbook(const std::filesystem::path& templateFile, const std::
 
         std::string sheetPart;
         for (pugi::xml_node s : sheets.children("sheet")) {
-            if (upperAscii(s.attribute("name").value()) != kDataSheetName) continue;
+            if (asciiUpper(s.attribute("name").value()) != kDataSheetName) continue;
             const std::string id = s.attribute(rId.c_str()).value();
             for (pugi::xml_node rel : relsRoot.children("Relationship")) {
                 if (id == rel.attribute("Id").value()) sheetPart = partOfTarget(rel.attribute("Target").value());

@@ -9,12 +9,14 @@ std::atomic<Language> g_language{Language::English};
 const Catalogue kEmpty;
 }  // namespace
 
+Catalogue catalogueOf(const std::vector<std::pair<const char*, const char*>>& pairs) {
+    Catalogue c;
+    for (const auto& [en, nl] : pairs) c[en] = nl;
+    return c;
+}
+
 const Catalogue& dutchCatalogue() {
-    static const Catalogue catalogue = [] {
-        Catalogue c;
-        for (const auto& [en, nl] : dutchCataloguePairs()) c[en] = nl;  // later pairs win
-        return c;
-    }();
+    static const Catalogue catalogue = catalogueOf(dutchCataloguePairs());
     return catalogue;
 }
 

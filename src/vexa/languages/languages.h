@@ -23,6 +23,9 @@ inline constexpr const char* kEnglishCatalogueName = "vexa.languages.english";
 // The pairs of the Dutch catalogue in their written order; a key that occurs
 // twice takes the later translation.
 const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs();
+// A catalogue of `pairs` in their order: a key that occurs twice takes the
+// later translation.
+Catalogue catalogueOf(const std::vector<std::pair<const char*, const char*>>& pairs);
 const Catalogue& dutchCatalogue();
 
 Language activeLanguage();

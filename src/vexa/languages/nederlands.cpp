@@ -194,7 +194,6 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"the condition %s is not on a column of table %s", "de voorwaarde %s staat niet op een kolom van tabel %s"},
         {"the operator %s is not allowed on column %s (%s)", "de operator %s is niet toegestaan op kolom %s (%s)"},
         {"the sort element is missing", "het sort-element ontbreekt"},
-        {"invalid collection name: \"%s\"", "ongeldige naam voor een verzameling: \"%s\""},
         {"no such saved collection: %s", "opgeslagen verzameling bestaat niet: %s"},
         {"trying to overwrite inactive collection: %s", "poging om opgeslagen verzameling %s te overschrijven"},
         {"invalid collection name, the name may not be empty nor contain a '?'", "ongeldige naam voor een verzameling, de naam mag niet leeg zijn en geen '?' bevatten"},
@@ -1039,6 +1038,13 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Link...", "Koppelen..."},
         {"Link", "Koppeling"},
         {"Start", "Start"},
+        // Saved collections read entry by entry
+        {"kept as %s", "bewaard als %s"},
+        // View descriptions
+        {"emailenabled is True, missing 'emailfield' attribute in %s",
+         "emailenabled is True, het attribuut 'emailfield' ontbreekt in %s"},
+        {"Duplicate export name: %s", "Dubbele exportnaam: %s"},
+        {"Duplicate action name: %s", "Dubbele actienaam: %s"},
     };
     return pairs;
 }

@@ -193,16 +193,20 @@ void Model::closeSavedCollections(const std::string& except) {
         if (name != except && inactive_.contains(name) && !isSystemCollection(name)) deleteCollectionByName(name);
 }
 
+std::string collectionNameMessage(CollectionNameCheck check) {
+    switch (check) {
+        case CollectionNameCheck::ok: return {};
+        case CollectionNameCheck::invalid: return _I("Invalid collection name, the name may not be empty nor contain a '?'");
+        case CollectionNameCheck::taken: return _I("Collection name already exists");
+    }
+    return {};
+}
+
 void Model::renameSavedCollection(const std::string& oldName, const std::string& newName) {
     if (!inactive_.contains(oldName)) throw ValueError(formatText(_I("no such saved collection: %s"), {oldName}));
     if (oldName == newName) return;
-    switch (checkCollectionName(newName)) {
-        case CollectionNameCheck::ok: break;
-        case CollectionNameCheck::invalid:
-            throw ValueError(formatText(_I("invalid collection name: \"%s\""), {newName}));
-        case CollectionNameCheck::taken:
-            throw ValueError(formatText(_I("trying to overwrite collection: %s"), {newName}));
-    }
+    if (const CollectionNameCheck check = checkCollectionName(newName); check != CollectionNameCheck::ok)
+        throw ValueError(collectionNameMessage(check) + ": " + newName);
     const bool isOpen = collections_.contains(oldName) && !isSystemCollection(oldName);
     renameInactiveCollectionByName(oldName, newName);
     if (isOpen) renameCollectionByName(oldName, newName);

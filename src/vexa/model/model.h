@@ -51,6 +51,10 @@ enum class CollectionNameCheck {
     taken,
 };
 
+// The message for the user that a check's answer gives (translated; empty
+// for `ok`).
+std::string collectionNameMessage(CollectionNameCheck check);
+
 // Whether a saved collection's name has the form proposed for a new one: the
 // translation of "Collection" followed by " #". Such collections are not
 // written to "collection.xml".
@@ -173,8 +177,10 @@ public:
     // DescriptionError for a faulty template (searchmethod.h); then no method
     // of the element is added.
     void createTemplates(pugi::xml_node templatesElement);
-    // The exports of the table's view description (name -> field paths),
-    // which the table answers for (Table::getExports, getDefaultExport).
+
+    // ---- exports ----------------------------------------------------------------
+    // The table's exports by name (its view description's, "_default" the
+    // default one); the table answers them (persistence::Table::getExports).
     void setExports(persistence::ExportMap exports) { exports_ = std::move(exports); }
     persistence::ExportMap getExports() const override { return exports_; }
 
@@ -182,18 +188,23 @@ public:
 
     // Appends the "collections" element of "collection.xml" to `parent` and
     // answers it: the "default" collection as it is open, then every saved
-    // collection whose name is not temporary, in order of addition. The
-    // caller may move the element elsewhere in the same document. ValueError
-    // for a condition without a text form (nothing is appended then).
+    // collection whose name is not temporary, in order of addition, then
+    // the entries the last `setCollection` could not read, as they were
+    // (unless a collection of the model has taken their name since), so that
+    // writing the file never drops what could not be read. The caller may
+    // move the element elsewhere in the same document. ValueError for a
+    // condition without a text form (nothing is appended then).
     pugi::xml_node createCollection(pugi::xml_node parent) const;
     // Reads the table's card element of "collection.xml" (its first child
-    // element is the "collections" element): "default" sets the default
-    // collection's conditions, sort and selection (each re-queries); any
-    // other name becomes a saved collection (current id 1). The whole element
-    // is checked before anything changes; ValueError naming the collection
-    // and the fault for a malformed one, a name that cannot be given, a name
-    // given twice, or no "default" collection to set.
-    void setCollection(pugi::xml_node cardElement);
+    // element is the "collections" element) entry by entry: "default" sets
+    // the default collection's conditions, sort and selection (each
+    // re-queries); any other name becomes a saved collection (current id 1).
+    // An entry that cannot be taken (malformed, a column the table no longer
+    // has, a name that cannot be given or is given twice, no "default"
+    // collection to set) changes nothing, is kept for `createCollection`, and
+    // its message (naming the collection, the table and the fault) is
+    // logged and answered; the other entries are read.
+    std::vector<std::string> setCollection(pugi::xml_node cardElement);
     // Appends the model's part of "configuration.xml" to `parent`: an empty
     // "model" element, which it answers.
     pugi::xml_node createConfiguration(pugi::xml_node parent) const;
@@ -230,6 +241,8 @@ private:
     std::vector<SearchMethod> findMethods_;
     std::vector<SearchMethod> collectionMethods_;
     persistence::ExportMap exports_;
+    // The entries of "collection.xml" that could not be read, as they were.
+    pugi::xml_document unreadEntries_;
 };
 
 }  // namespace vexa::model

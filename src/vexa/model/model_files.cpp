@@ -3,6 +3,7 @@
 #include <set>
 
 #include "vexa/core/errors.h"
+#include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
@@ -75,55 +76,55 @@ pugi::xml_node Model::createCollection(pugi::xml_node parent) const {
         throw ValueError(formatText(_I("the collections of table %s cannot be written: %s"),
                                     {table_->getName(), e.what()}));
     }
+    for (pugi::xml_node unread : unreadEntries_.children()) {
+        const std::string name = unread.attribute("name").as_string();
+        if (name == kDefaultName || !inactive_.contains(name)) collections.append_copy(unread);
+    }
     return parent.append_copy(collections);
 }
 
-void Model::setCollection(pugi::xml_node cardElement) {
+std::vector<std::string> Model::setCollection(pugi::xml_node cardElement) {
+    unreadEntries_.reset();
+    std::vector<std::string> problems;
     const std::vector<pugi::xml_node> children = childElements(cardElement);
-    if (children.empty()) return;
+    if (children.empty()) return problems;
 
-    // Everything is read and checked first, so that a faulty entry changes
-    // nothing.
-    std::vector<SavedCollectionEntry> entries;
+    // Each entry is read and checked whole before it changes anything.
     std::set<std::string> seen;
     for (pugi::xml_node element : children.front().children("collection")) {
         const std::string name = element.attribute("name").as_string();
+        std::string fault;
         try {
             if (!seen.insert(name).second) throw ValueError(_I("the name is given twice"));
             if (name == kDefaultName) {
                 const std::shared_ptr<Collection> shown = getCollectionByName(kDefaultName);
                 if (!shown) throw ValueError(_I("the model has no default collection"));
                 if (shown->inEditMode()) throw ValueError(_I("the default collection is in edit mode"));
-            } else if (checkCollectionName(name) == CollectionNameCheck::invalid) {
-                throw ValueError(_I("Invalid collection name, the name may not be empty nor contain a '?'"));
-            } else if (inactive_.contains(name)) {
-                throw ValueError(formatText(_I("trying to overwrite inactive collection: %s"), {name}));
-            } else if (collections_.contains(name)) {
-                throw ValueError(formatText(_I("trying to overwrite collection: %s"), {name}));
+                SavedCollectionEntry entry = readEntry(element, *table_);
+                shown->setConditions(std::move(entry.conditions));
+                shown->setSort(entry.sort.column, entry.sort.ascending);
+                shown->setSelection(entry.selection);
+            } else {
+                if (checkCollectionName(name) == CollectionNameCheck::invalid)
+                    throw ValueError(collectionNameMessage(CollectionNameCheck::invalid));
+                if (inactive_.contains(name))
+                    throw ValueError(formatText(_I("trying to overwrite inactive collection: %s"), {name}));
+                if (collections_.contains(name))
+                    throw ValueError(formatText(_I("trying to overwrite collection: %s"), {name}));
+                SavedCollectionEntry entry = readEntry(element, *table_);
+                addInactiveCollection(name, std::make_shared<InactiveCollection>(
+                                                *this, std::move(entry.conditions), std::move(entry.selection),
+                                                entry.sort.column, entry.sort.ascending));
             }
-            entries.push_back(readEntry(element, *table_));
-        } catch (const ValueError& e) {
-            throw ValueError(formatText(_I("saved collection \"%s\" of table %s: %s"),
-                                        {name, table_->getName(), e.what()}));
-        } catch (const TypeError& e) {
-            throw ValueError(formatText(_I("saved collection \"%s\" of table %s: %s"),
-                                        {name, table_->getName(), e.what()}));
+            continue;
+        } catch (const std::exception& e) {
+            fault = e.what();
         }
+        problems.push_back(formatText(_I("saved collection \"%s\" of table %s: %s"), {name, table_->getName(), fault}));
+        debug("Skipped while reading the saved collections:", problems.back());
+        unreadEntries_.append_copy(element);
     }
-
-    for (SavedCollectionEntry& entry : entries) {
-        if (entry.name == kDefaultName) continue;
-        addInactiveCollection(entry.name, std::make_shared<InactiveCollection>(
-                                              *this, std::move(entry.conditions), std::move(entry.selection),
-                                              entry.sort.column, entry.sort.ascending));
-    }
-    for (SavedCollectionEntry& entry : entries) {
-        if (entry.name != kDefaultName) continue;
-        const std::shared_ptr<Collection> shown = getCollectionByName(kDefaultName);
-        shown->setConditions(std::move(entry.conditions));
-        shown->setSort(entry.sort.column, entry.sort.ascending);
-        shown->setSelection(entry.selection);
-    }
+    return problems;
 }
 
 pugi::xml_node Model::createConfiguration(pugi::xml_node parent) const { return parent.append_child("model"); }

@@ -68,6 +68,11 @@ persistence::ConditionKind conditionKindOf(const persistence::Table& table, cons
 // table without columns.
 SearchMethod defaultSearchMethod(const persistence::Table& table);
 
+// Where the methods offered to the user begin in a model's list (default
+// method first): the default method is offered only when it is the only
+// one, so 0 for a list of one and 1 otherwise.
+inline std::size_t firstOfferedMethod(const std::vector<SearchMethod>& methods) { return methods.size() == 1 ? 0 : 1; }
+
 // A method from a template element of a table's description file: attribute
 // "name", then a "sort" element and three condition elements (element
 // names are not read). DescriptionError naming the template and the fault

@@ -10,6 +10,7 @@
 #include "vexa/core/paths.h"
 #include "vexa/core/platform.h"
 #include "vexa/core/settings.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/bulkbatch.h"
@@ -38,13 +39,6 @@ constexpr std::size_t holderMaxBytes = 60;
 std::filesystem::path userDataDirectory() { return baseDirectory() / "user-data"; }
 
 // Cuts `text` to at most `bytes` bytes without splitting a UTF-8 sequence.
-std::string cutUtf8(const std::string& text, std::size_t bytes) {
-    if (text.size() <= bytes) return text;
-    std::size_t n = bytes;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
-}
-
 std::mutex g_localModeMutex;
 bool g_localModePrepared = false;
 

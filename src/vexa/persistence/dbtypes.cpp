@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "vexa/core/errors.h"
+#include "vexa/core/text.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/fillmessage.h"
 
@@ -17,43 +18,6 @@ namespace {
 
 // Number of code points of strict UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF); nothing when the bytes are not UTF-8.
-std::optional<std::size_t> utf8Length(std::string_view s) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra;
-        char32_t cp;
-        if (c < 0x80) {
-            extra = 0;
-            cp = c;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (extra > s.size() - i - 1) return std::nullopt;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return std::nullopt;
-        i += extra + 1;
-        ++count;
-    }
-    return count;
-}
-
 std::string listRepr(const ValueList& values) {
     std::string out = "[";
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "vexa/core/errors.h"
+#include "vexa/core/text.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/privileges.h"
 #include "vexa/persistence/database.h"
@@ -23,11 +24,6 @@ namespace {
 
 const char* const kUserHasRule = "vexa_privileges_user_has_rule";
 const char* const kGroupHasRule = "vexa_privileges_group_has_rule";
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::int64_t intOf(const Value& v) { return v.isInt() ? v.asInt() : 0; }
 
@@ -57,7 +53,7 @@ std::string priviRuleDataText(const std::map<std::string, std::string>& argument
         if (text.size() > 1) text += ", ";
         text += "'" + key + "': '" + value + "'";
     }
-    return lower(text + "}");
+    return asciiLower(text + "}");
 }
 
 std::int64_t PrivilegeStore::getNewId(const std::string& table) {
@@ -86,7 +82,7 @@ std::optional<std::int64_t> PrivilegeStore::getPriviRuleId(std::int64_t type, co
     Value id;
     database_.inReadTransaction([&](fb::Transaction& tr) {
         id = database_.prepared(tr, "SELECT MIN(id) FROM vexa_privileges_rule WHERE type = ? AND LOWER(data) = ?")
-                 .executeScalar(tr, {type, Bytes{lower(data)}});
+                 .executeScalar(tr, {type, Bytes{asciiLower(data)}});
     });
     return optionalInt(id);
 }

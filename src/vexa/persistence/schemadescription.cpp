@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "vexa/core/errors.h"
+#include "vexa/core/text.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/fillmessage.h"
 #include "vexa/persistence/typeparser.h"
@@ -47,12 +48,6 @@ const std::unordered_set<std::string>& reservedWords() {
     return words;
 }
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool isBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
@@ -79,7 +74,7 @@ bool isValidSqlName(std::string_view name, std::size_t maxLength) {
     if (!letter(name.front())) return false;
     for (char c : name)
         if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-    return !reservedWords().contains(upper(name));
+    return !reservedWords().contains(asciiUpper(name));
 }
 
 TableDescription readTableDescription(pugi::xml_node tableElement) {
@@ -89,13 +84,13 @@ TableDescription readTableDescription(pugi::xml_node tableElement) {
         refuse(fillMessage(_I("invalid table name \"%s\": use a letter followed by letters, digits or "
                               "underscores, at most %s characters, and no SQL keyword"),
                            {table.name, std::to_string(maxTableNameLength)}));
-    const std::string upperName = upper(table.name);
+    const std::string upperName = asciiUpper(table.name);
     if (upperName.starts_with("VEXA_") || upperName.starts_with("TEMP_"))
         refuse(fillMessage(_I("invalid table name \"%s\": the prefixes vexa_ and temp_ are the program's own"),
                            {table.name}));
 
     std::set<std::string> seen;
-    for (const std::string& meta : metaColumnNames()) seen.insert(upper(meta));
+    for (const std::string& meta : metaColumnNames()) seen.insert(asciiUpper(meta));
     for (pugi::xml_node element : childElements(tableElement)) {
         ColumnDescription column;
         column.name = element.attribute("name").value();
@@ -103,7 +98,7 @@ TableDescription readTableDescription(pugi::xml_node tableElement) {
             refuse(fillMessage(_I("table %s: invalid column name \"%s\": use a letter followed by letters, "
                                   "digits or underscores, at most %s characters, and no SQL keyword"),
                                {table.name, column.name, std::to_string(maxIdentifierLength)}));
-        if (!seen.insert(upper(column.name)).second)
+        if (!seen.insert(asciiUpper(column.name)).second)
             refuse(fillMessage(_I("table %s: column %s is described twice or is one of the columns id, "
                                   "version, deleted, mutex and lockedby"),
                                {table.name, column.name}));
@@ -128,7 +123,7 @@ std::vector<TableDescription> readSchemaDescription(pugi::xml_node databaseEleme
     for (pugi::xml_node element : childElements(databaseElement)) {
         TableDescription table = readTableDescription(element);
         names.insert(table.name);
-        if (!upperNames.insert(upper(table.name)).second)
+        if (!upperNames.insert(asciiUpper(table.name)).second)
             refuse(fillMessage(_I("table %s is described twice"), {table.name}));
         tables.push_back(std::move(table));
     }

@@ -14,6 +14,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
@@ -26,20 +27,6 @@
 namespace vexa::persistence {
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> out(1);
@@ -59,7 +46,7 @@ std::string trimmed(std::string s) {
 // vexa_columns is not used in a statement.
 bool isKnownSqlType(const std::string& type) {
     static const std::set<std::string> known = {"text", "memo", "integer", "decimal(18,4)", "blob", "string"};
-    return known.contains(lower(type));
+    return known.contains(asciiLower(type));
 }
 
 const char* const metaColumnDefinitions =
@@ -132,7 +119,7 @@ bool SchemaSync::tableExists(const std::string& name) {
     Value n;
     database_.inReadTransaction([&](fb::Transaction& tr) {
         n = database_.prepared(tr, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?")
-                .executeScalar(tr, {upper(name)});
+                .executeScalar(tr, {asciiUpper(name)});
     });
     return n.isInt() && n.asInt() > 0;
 }
@@ -140,7 +127,7 @@ bool SchemaSync::tableExists(const std::string& name) {
 bool SchemaSync::indexExists(const std::string& name) {
     Value n;
     database_.inReadTransaction([&](fb::Transaction& tr) {
-        n = database_.prepared(tr, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?").executeScalar(tr, {upper(name)});
+        n = database_.prepared(tr, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?").executeScalar(tr, {asciiUpper(name)});
     });
     return n.isInt() && n.asInt() > 0;
 }
@@ -148,7 +135,7 @@ bool SchemaSync::indexExists(const std::string& name) {
 namespace {
 
 bool objectExists(fb::Transaction& tr, const char* sql, const std::string& name) {
-    const Value n = tr.executeScalar(sql, {upper(name)});
+    const Value n = tr.executeScalar(sql, {asciiUpper(name)});
     return n.isInt() && n.asInt() > 0;
 }
 
@@ -260,7 +247,7 @@ std::vector<StoredColumn> SchemaSync::getStoredColumns(const std::string& table)
         if (!isValidSqlName(c.name) || !isKnownSqlType(c.sqlType))
             throw InvalidTableError(fillMessage(_I("table %s: invalid column recorded in vexa_columns: %s %s"),
                                                 {table, c.name, c.sqlType}));
-        if (seen.insert(upper(c.name)).second) out.push_back(std::move(c));
+        if (seen.insert(asciiUpper(c.name)).second) out.push_back(std::move(c));
     }
     return out;
 }
@@ -285,13 +272,13 @@ std::unique_ptr<Table> SchemaSync::_ensureTableExists(const TableDescription& ta
         std::vector<StoredColumn> stored = getStoredColumns(name);
         if (stored.empty()) stored = recordUnrecordedColumns(table);
         std::map<std::string, const StoredColumn*> storedByName;
-        for (const StoredColumn& c : stored) storedByName.emplace(upper(c.name), &c);
+        for (const StoredColumn& c : stored) storedByName.emplace(asciiUpper(c.name), &c);
         std::vector<std::string> changed;
         std::set<std::string> describedNames;
         for (const StoredColumn& c : described) {
-            describedNames.insert(upper(c.name));
-            auto it = storedByName.find(upper(c.name));
-            if (it != storedByName.end() && lower(it->second->sqlType) != lower(c.sqlType)) changed.push_back(c.name);
+            describedNames.insert(asciiUpper(c.name));
+            auto it = storedByName.find(asciiUpper(c.name));
+            if (it != storedByName.end() && asciiLower(it->second->sqlType) != asciiLower(c.sqlType)) changed.push_back(c.name);
         }
         if (!changed.empty())
             throw InvalidTableError(fillMessage(_I("types changed: %s"), {join(changed, ", ")}));
@@ -327,8 +314,8 @@ namespace {
 std::set<std::string> actualColumns(fb::Transaction& tr, const std::string& table) {
     std::set<std::string> out;
     for (const ValueList& row :
-         tr.fetchAll("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?", {upper(table)}))
-        out.insert(upper(trimmed(textOf(row.at(0)))));
+         tr.fetchAll("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?", {asciiUpper(table)}))
+        out.insert(asciiUpper(trimmed(textOf(row.at(0)))));
     return out;
 }
 
@@ -342,7 +329,7 @@ std::vector<StoredColumn> SchemaSync::recordUnrecordedColumns(const TableDescrip
     database_.inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, table.name); });
     std::vector<StoredColumn> found;
     for (const StoredColumn& c : describedColumns(table))
-        if (existing.contains(upper(c.name))) found.push_back(c);
+        if (existing.contains(asciiUpper(c.name))) found.push_back(c);
     if (found.empty()) return found;
     debug(format("Table %s has no column records; recording its existing columns", table.name));
     database_.inWriteTransaction([&](fb::Transaction& tr) {
@@ -370,7 +357,7 @@ bool SchemaSync::restoreInterruptedUpdate(const TableDescription& table) {
     std::set<std::string> inCopy;
     database_.inReadTransaction([&](fb::Transaction& tr) { inCopy = actualColumns(tr, temp); });
     for (const StoredColumn& c : stored)
-        if (!inCopy.contains(upper(c.name))) return false;
+        if (!inCopy.contains(asciiUpper(c.name))) return false;
     debug(format("UPDATETABLE: table %s is missing after an interrupted update, restoring it from %s", table.name,
                  temp));
     database_.executeAndCommit(createStatement(table.name, stored));
@@ -399,7 +386,7 @@ std::vector<std::string> indexesOn(fb::Transaction& tr, const std::string& table
     for (const ValueList& row : tr.fetchAll("SELECT DISTINCT i.RDB$INDEX_NAME FROM RDB$INDICES i JOIN "
                                             "RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE "
                                             "i.RDB$RELATION_NAME = ? AND s.RDB$FIELD_NAME = ?",
-                                            {upper(table), upper(column)})) {
+                                            {asciiUpper(table), asciiUpper(column)})) {
         const std::string name = trimmed(textOf(row.at(0)));
         if (isValidSqlName(name)) out.push_back(name);
     }
@@ -434,14 +421,14 @@ void SchemaSync::finishPendingAlteration(const TableDescription& table) {
     std::set<std::string> pending;
     for (const ValueList& row : rows)
         for (const std::string& column : split(textOf(row.at(0)), ' '))
-            if (!column.empty()) pending.insert(upper(column));
+            if (!column.empty()) pending.insert(asciiUpper(column));
     std::set<std::string> existing;
     database_.inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, table.name); });
     debug(format("UPDATETABLE: filling in the defaults of the new columns of table %s", table.name));
     database_.inWriteTransaction([&](fb::Transaction& tr) {
         // Values stored meanwhile stay; an empty new column gets its default.
         for (const ColumnDescription& c : table.columns) {
-            if (!pending.contains(upper(c.name)) || !existing.contains(upper(c.name))) continue;
+            if (!pending.contains(asciiUpper(c.name)) || !existing.contains(asciiUpper(c.name))) continue;
             const Value value = c.type->toSql(c.type->defaultValue());
             if (!value.isNone())
                 tr.execute(formatTexts("UPDATE %s SET %s = ? WHERE %s IS NULL", {table.name, c.name, c.name}), {value});
@@ -470,15 +457,15 @@ void SchemaSync::_updateTable(const TableDescription& table, const std::vector<S
     // altered the table while this one waited.
     const std::vector<StoredColumn> stored = getStoredColumns(name);
     std::set<std::string> describedNames, storedNames, existing;
-    for (const ColumnDescription& c : table.columns) describedNames.insert(upper(c.name));
-    for (const StoredColumn& c : stored) storedNames.insert(upper(c.name));
+    for (const ColumnDescription& c : table.columns) describedNames.insert(asciiUpper(c.name));
+    for (const StoredColumn& c : stored) storedNames.insert(asciiUpper(c.name));
     database_.inReadTransaction([&](fb::Transaction& tr) { existing = actualColumns(tr, name); });
     std::vector<StoredColumn> obsolete;
     for (const StoredColumn& c : stored)
-        if (!describedNames.contains(upper(c.name))) obsolete.push_back(c);
+        if (!describedNames.contains(asciiUpper(c.name))) obsolete.push_back(c);
     std::vector<const ColumnDescription*> extra;
     for (const ColumnDescription& c : table.columns)
-        if (!storedNames.contains(upper(c.name))) extra.push_back(&c);
+        if (!storedNames.contains(asciiUpper(c.name))) extra.push_back(&c);
     if (obsolete.empty() && extra.empty()) {
         hold.rollback();
         return;
@@ -492,9 +479,9 @@ void SchemaSync::_updateTable(const TableDescription& table, const std::vector<S
     // table itself still holds everything.
     std::vector<StoredColumn> dropped, kept;
     for (const StoredColumn& c : stored) {
-        if (!existing.contains(upper(c.name))) continue;
+        if (!existing.contains(asciiUpper(c.name))) continue;
         kept.push_back(c);
-        if (!describedNames.contains(upper(c.name))) dropped.push_back(c);
+        if (!describedNames.contains(asciiUpper(c.name))) dropped.push_back(c);
     }
     if (tableExists(temp)) database_.executeAndCommit("DROP TABLE " + temp);
     database_.executeAndCommit(createStatement(temp, kept));
@@ -517,7 +504,7 @@ void SchemaSync::_updateTable(const TableDescription& table, const std::vector<S
         for (const ColumnDescription* c : extra) {
             // A column the table has without a record of it (made by hand)
             // keeps its values.
-            if (!existing.contains(upper(c->name)))
+            if (!existing.contains(asciiUpper(c->name)))
                 tr.execute(formatTexts("ALTER TABLE %s ADD %s %s", {name, c->name, c->type->getSqlType()}));
             if (!c->type->toSql(c->type->defaultValue()).isNone()) filled.push_back(c->name);
         }

@@ -8,6 +8,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/database.h"
@@ -18,11 +19,6 @@
 namespace vexa::users {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 const char* const kTableName = "tablename";
 const char* const kAllowed = "allowed";
@@ -132,15 +128,15 @@ void TableSecurityType::addToDictionaryFromDB(const std::map<std::string, std::s
 }
 
 bool TableSecurityType::isAllowed(const std::string& argument) const {
-    auto found = dictionary_.find(lower(argument));
+    auto found = dictionary_.find(asciiLower(argument));
     return found != dictionary_.end() && found->second;
 }
 
-bool TableSecurityType::hasRule(const std::string& argument) const { return dictionary_.count(lower(argument)) > 0; }
+bool TableSecurityType::hasRule(const std::string& argument) const { return dictionary_.count(asciiLower(argument)) > 0; }
 
 std::string TableSecurityType::keyOf(const std::map<std::string, std::string>& data) const {
     auto found = data.find(kTableName);
-    return found == data.end() ? std::string() : lower(found->second);
+    return found == data.end() ? std::string() : asciiLower(found->second);
 }
 
 void BooleanSecurityType::addToDictionaryFromDB(const std::map<std::string, std::string>&, bool allowed) {
@@ -199,7 +195,7 @@ void Security::insertRulesFromDBIntoDict(const std::vector<persistence::PriviRul
             debug("Privilege rule left out:", e.what());
             continue;
         }
-        if (auto name = data.find(kTableName); name != data.end()) name->second = lower(name->second);
+        if (auto name = data.find(kTableName); name != data.end()) name->second = asciiLower(name->second);
         SecurityType& ruleType = *type->second;
         bool allowed = *row.allowed == 1;
         const std::string key = ruleType.keyOf(data);
@@ -216,7 +212,7 @@ const SecurityType* Security::getRuleType(int type) const {
 
 bool Security::hasRule(int type, const std::vector<std::string>& arguments) const {
     const SecurityType* ruleType = getRuleType(type);
-    return ruleType && ruleType->hasRule(arguments.empty() ? std::string() : lower(arguments.front()));
+    return ruleType && ruleType->hasRule(arguments.empty() ? std::string() : asciiLower(arguments.front()));
 }
 
 bool Security::hasPermission(int type, const std::vector<std::string>& arguments) const {
@@ -226,7 +222,7 @@ bool Security::hasPermission(int type, const std::vector<std::string>& arguments
         debug("A privilege without rule type was asked:", std::to_string(type));
         return false;
     }
-    const std::string argument = arguments.empty() ? std::string() : lower(arguments.front());
+    const std::string argument = arguments.empty() ? std::string() : asciiLower(arguments.front());
     if (ruleType->hasRule(argument)) return ruleType->isAllowed(argument);
     return defaultRule_;
 }

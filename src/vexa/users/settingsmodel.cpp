@@ -11,6 +11,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/core/settings.h"
 #include "vexa/core/smtpmail.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/dbobject.h"
@@ -35,18 +36,6 @@ const std::map<std::string, SettingKind> kFieldElements = {
     {"directoryfield", SettingKind::Directory}, {"filefield", SettingKind::File},
     {"filefieldsnelstart", SettingKind::AccountingFile},
     {"snelstartsjabloonfield", SettingKind::AccountingTemplate}};
-
-std::string trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 [[noreturn]] void fail(const std::string& file, const std::string& message) {
     throw DescriptionError(format(_I("%s: %s"), file, message));
@@ -246,7 +235,7 @@ std::optional<SettingsProblem> SettingsModel::checkForOk(const std::map<std::str
         return SettingsProblem{_I("You must choose either a MDB or SQL administration for your connection with SnelStart"),
                                _I("Choose SnelStart connection")};
     if (!mdb.empty()) {
-        if (lower(std::filesystem::path(mdb).extension().string()) != ".mdb")
+        if (asciiLower(std::filesystem::path(mdb).extension().string()) != ".mdb")
             return SettingsProblem{_I("Snelstart administration doesn't have mdb extension."), _I("Error")};
         if (!std::filesystem::exists(mdb)) return SettingsProblem{_I("Snelstart path does not exist."), _I("Error")};
     }

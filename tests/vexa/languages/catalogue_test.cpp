@@ -88,7 +88,12 @@ TEST(Catalogue, EveryCardPageLabelHasADutchEntry) {
 }
 
 TEST(Catalogue, ALaterPairWins) {
-    EXPECT_EQ(vexa::dutchCatalogue().at("Error"), "Foutmelding");
+    const vexa::Catalogue c = vexa::catalogueOf({{"Error", "Fout"}, {"Find", "Zoek"}, {"Error", "Foutmelding"}});
+    EXPECT_EQ(c.at("Error"), "Foutmelding");
+    EXPECT_EQ(c.at("Find"), "Zoek");
+}
+
+TEST(Catalogue, TheActiveLanguageTranslatesAndUnknownTextsStayAsTheyAre) {
     vexa::setActiveLanguage(vexa::Language::Dutch);
     EXPECT_EQ(_I("Find a %s"), "Zoek een %s");
     EXPECT_EQ(_I("no such text"), "no such text");

@@ -488,7 +488,7 @@ TEST_F(ModelTest, ReadingDefaultWithAnEmptySelectionClearsTheSelection) {
     EXPECT_EQ(shown()->getIdList(), (Ids{ids[0], ids[1]}));
 }
 
-TEST_F(ModelTest, AMalformedCollectionsElementIsRefusedAsAWhole) {
+TEST_F(ModelTest, AnEntryThatCannotBeReadIsSkippedKeptAndWrittenBack) {
     const std::string good =
         "<collection name=\"Goed\"><sort columnname=\"naam\" ascending=\"True\"/><selection>[]</selection>"
         "</collection>";
@@ -502,6 +502,7 @@ TEST_F(ModelTest, AMalformedCollectionsElementIsRefusedAsAWhole) {
     } cases[] = {
         {entry("Fout", sort + "<selection>[1, x]</selection>"), "[1, x]"},
         {entry("Fout", sort + "<condition columnname=\"naam\" operator=\"bevat\" value=\"x\"/>"), "bevat"},
+        // A column the table no longer has.
         {entry("Fout", sort + "<condition columnname=\"plaats\" operator=\"like\" value=\"x\"/>"), "plaats"},
         {entry("Fout", sort + "<condition columnname=\"aantal\" operator=\"like\" value=\"1\"/>"), "like"},
         {entry("Fout", sort + "<condition columnname=\"actief\" operator=\"equals\" value=\"True\"/>"), "True"},
@@ -513,20 +514,48 @@ TEST_F(ModelTest, AMalformedCollectionsElementIsRefusedAsAWhole) {
         {entry("find", sort), "find"},
     };
     for (const auto& c : cases) {
-        const std::string faulty =
+        SCOPED_TRACE(c.entry);
+        Model& fresh = secondModel();
+        // The faulty entry stands between two good ones: the one after it
+        // is read too.
+        const std::string later =
+            "<collection name=\"Later\"><sort columnname=\"aantal\" ascending=\"True\"/></collection>";
+        const pugi::xml_document doc = parse(card(
             "<collection name=\"default\"><sort columnname=\"aantal\" ascending=\"False\"/></collection>" + good +
-            c.entry;
-        const pugi::xml_document doc = parse(card(faulty));
-        try {
-            model->setCollection(doc.first_child());
-            ADD_FAILURE() << "accepted: " << c.entry;
-        } catch (const ValueError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(c.fault)) << c.entry;
-            EXPECT_THAT(e.what(), HasSubstr("Klant")) << c.entry;
-        }
-        EXPECT_EQ(model->getInactiveCollectionNames(), std::vector<std::string>{}) << c.entry;
-        EXPECT_EQ(shown()->getSortColumnName(), "naam") << c.entry;
+            c.entry + later));
+        const std::vector<std::string> problems = fresh.setCollection(doc.first_child());
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_THAT(problems[0], HasSubstr(c.fault));
+        EXPECT_THAT(problems[0], HasSubstr("Klant"));
+        EXPECT_EQ(fresh.getInactiveCollectionNames(), (std::vector<std::string>{"Goed", "Later"}));
+        EXPECT_EQ(fresh.getCollectionByName("default")->getSortColumnName(), "aantal");
+
+        // Written back: what was read, then the skipped entry as it stood.
+        pugi::xml_document written;
+        fresh.createCollection(written.append_child("card"));
+        std::vector<std::string> names;
+        for (pugi::xml_node e : written.first_child().first_child().children("collection"))
+            names.push_back(e.attribute("name").as_string());
+        const std::string skippedName = parse(c.entry).first_child().attribute("name").as_string();
+        EXPECT_EQ(names, (std::vector<std::string>{"default", "Goed", "Later", skippedName}));
+        EXPECT_EQ(xmlText(written.first_child().first_child().last_child()), xmlText(parse(c.entry).first_child()));
     }
+}
+
+TEST_F(ModelTest, ASkippedEntryGivesWayToACollectionSavedUnderItsNameLater) {
+    const pugi::xml_document doc = parse(card(
+        "<collection name=\"Oud\"><sort columnname=\"plaats\" ascending=\"True\"/></collection>"));
+    ASSERT_EQ(model->setCollection(doc.first_child()).size(), 1u);
+    model->addInactiveCollection("Oud", std::make_shared<InactiveCollection>(*model));
+    pugi::xml_document written;
+    model->createCollection(written.append_child("card"));
+    int oud = 0;
+    for (pugi::xml_node e : written.first_child().first_child().children("collection"))
+        if (std::string(e.attribute("name").as_string()) == "Oud") {
+            ++oud;
+            EXPECT_STREQ(e.child("sort").attribute("columnname").as_string(), "naam");
+        }
+    EXPECT_EQ(oud, 1);
 }
 
 TEST_F(ModelTest, TheConfigurationIsAnEmptyModelElement) {

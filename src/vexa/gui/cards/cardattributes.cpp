@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "vexa/core/errors.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
@@ -18,12 +19,6 @@ namespace {
 
 [[noreturn]] void unreadable(const std::string& what, const std::string& text) {
     throw DescriptionError(format(_I("%s cannot be read: %r"), what, text));
-}
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
 }
 
 // Reads "(a, b, ...)" as call arguments, with bare constant names allowed

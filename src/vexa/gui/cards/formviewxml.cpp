@@ -23,6 +23,7 @@
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/wxtext.h"
+#include "vexa/gui/shell/frame.h"
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
 #include "vexa/model/model.h"
@@ -336,6 +337,11 @@ wxWindow* FormViewXml::createRefereeList(pugi::xml_node element, wxWindow* paren
     std::string doubleClick;
     if (element.attribute("ondoubleclick")) doubleClick = callText(element, "ondoubleclick").source;
     auto* list = new RefereeListView(parent, getCollectionPtr(), *referringModel, column, conditions, doubleClick);
+    list->setOpenCardHandler([this](const std::string& url, std::int64_t) {
+        Frame* frame = getParentFrame();
+        if (!frame) throw StateError("no main window");
+        frame->select(url);
+    });
     if (!doubleClick.empty()) {
         const CallText call = parseCallText(doubleClick);
         list->setDoubleClickHandler([this, call](RefereeListView& l) { runClick(call, &l); });

@@ -8,6 +8,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "vexa/core/text.h"
 #include "vexa/gui/dialogs/icons.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
@@ -23,15 +24,10 @@ constexpr int kRowsTop = 20;
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 15;
 
-std::size_t characterCount(const std::string& utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 }  // namespace
 
 int helpRowLines(const std::string& comment) {
-    return std::max(3, static_cast<int>(characterCount(comment) / 50) + 1);
+    return std::max(3, static_cast<int>(utf8CharacterCount(comment) / 50) + 1);
 }
 
 HelpDialog::HelpDialog(const std::string& title, const std::vector<std::pair<std::string, std::string>>& helpList)

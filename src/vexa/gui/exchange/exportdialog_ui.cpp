@@ -72,6 +72,9 @@ ExportDialog::ExportDialog(wxWindow* parent, model::Collection& collection, std:
     buttons->Add(close, 0, wxRIGHT, 5);
     buttons->Add(run, 0);
     top->Add(buttons, 0, wxALL | wxEXPAND, 7);
+    // Escape closes: without this the dialog would take it for its
+    // affirmative button and export.
+    SetEscapeId(wxID_CLOSE);
     SetSizerAndFit(top);
     CentreOnParent();
 

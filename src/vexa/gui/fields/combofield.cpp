@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/fields/fieldrules.h"
 #include "vexa/gui/dialogs/messagebox.h"
@@ -132,7 +133,7 @@ void ComboField::onKeyDown(wxKeyEvent& event) {
 }
 
 void ComboField::addTypedWord() {
-    const std::string word = trimBlanks(getComboText());
+    const std::string word = trim(getComboText());
     if (word.empty() || containsIgnoringCase(choices_.getChoices(), word)) return;
     if (questionmessage(this, format(_I("Do you want to add the word '%s' to the choice list?"), word),
                         _I("Add word")) != Button::Yes)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "vexa/core/text.h"
+
 namespace vexa::gui {
 
 namespace {
@@ -79,13 +81,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-std::size_t characterCount(std::string_view text) {
-    std::size_t n = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 std::string firstCharacters(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, byteOffset(text, count)));
 }
@@ -121,14 +116,6 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return foldCase(text).starts_with(foldCase(prefix));
 }
 
-std::string trimBlanks(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -143,7 +130,7 @@ std::optional<Completion> completeFromChoices(const std::vector<std::string>& ch
     const std::string folded = foldCase(typed);
     for (const auto& [key, choice] : sorted) {
         if (!key.starts_with(folded)) continue;
-        return Completion{*choice, characterCount(typed), characterCount(*choice)};
+        return Completion{*choice, utf8CharacterCount(typed), utf8CharacterCount(*choice)};
     }
     return std::nullopt;
 }
@@ -155,7 +142,7 @@ bool containsIgnoringCase(const std::vector<std::string>& choices, std::string_v
 }
 
 std::optional<std::string> backspaceCut(std::string_view text, std::size_t caret) {
-    if (caret == 0 || caret >= characterCount(text)) return std::nullopt;
+    if (caret == 0 || caret >= utf8CharacterCount(text)) return std::nullopt;
     return firstCharacters(text, caret - 1);
 }
 

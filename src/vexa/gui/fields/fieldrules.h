@@ -18,8 +18,6 @@ namespace vexa::gui {
 
 // ---- texts ----------------------------------------------------------------
 
-// The number of characters of a UTF-8 text.
-std::size_t characterCount(std::string_view text);
 // The first `count` characters of a UTF-8 text (all of it when shorter).
 std::string firstCharacters(std::string_view text, std::size_t count);
 // The text with the characters from `from` to `to` (end excluded) replaced
@@ -30,8 +28,6 @@ std::string replaceCharacters(std::string_view text, std::size_t from, std::size
 std::string foldCase(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
-// The text without leading and trailing blanks, tabs and line breaks.
-std::string trimBlanks(std::string_view text);
 // Whether every byte is a 7-bit character.
 bool isAscii(std::string_view text);
 

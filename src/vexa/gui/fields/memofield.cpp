@@ -9,6 +9,7 @@
 #include <wx/dataobj.h>
 #include <wx/sizer.h>
 
+#include "vexa/core/text.h"
 #include "vexa/gui/dialogs/icons.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
@@ -78,7 +79,7 @@ void MemoField::insertCurrentDate() {
     replaceText(line + getText());
     text_->SetFocus();
     // Just before the line break, where the note of the line goes.
-    text_->SetInsertionPoint(static_cast<long>(characterCount(line)) - 1);
+    text_->SetInsertionPoint(static_cast<long>(utf8CharacterCount(line)) - 1);
 }
 
 void MemoField::copyToClipboard() {

@@ -177,8 +177,7 @@ SearchDialog::SearchDialog(wxWindow* parent, model::Model& model, std::vector<mo
     buildMethodSelector();
     setAdvanced(advanced_);
     if (!methodButtons_.empty()) {
-        const std::size_t first = methods_.size() == 1 ? 0 : 1;
-        guarded([&] { setSearchMethod(methods_[first]); });
+        guarded([&] { setSearchMethod(methods_[model::firstOfferedMethod(methods_)]); });
     }
     if (timer_) timer_->cancel();
     guarded([this] { resetCollection(); });
@@ -211,8 +210,7 @@ void SearchDialog::guarded(F&& action) {
 
 void SearchDialog::buildMethodSelector() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    const std::size_t first = methods_.size() == 1 ? 0 : 1;
-    for (std::size_t i = first; i < methods_.size(); ++i) {
+    for (std::size_t i = model::firstOfferedMethod(methods_); i < methods_.size(); ++i) {
         const model::SearchMethod& method = methods_[i];
         auto* button = new wxButton(methodSelector_, wxID_ANY, toWx(method.getName()), wxDefaultPosition,
                                     wxSize(kMethodButtonWidth, kMethodButtonHeight));

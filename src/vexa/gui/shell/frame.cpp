@@ -19,6 +19,7 @@
 #include "vexa/core/errors.h"
 #include "vexa/core/exceptionlogger.h"
 #include "vexa/core/globals.h"
+#include "vexa/gui/cards/formview.h"
 #include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/gui/exchange/exportdialog_ui.h"
 #include "vexa/gui/exchange/mergedialog_ui.h"
@@ -265,7 +266,9 @@ void Frame::readFiles(GaugeDialog& gauge, int& progress) {
     auto byName = [this](const std::string& name) { return getTableView(name); };
     step(2, _I("Loading collections..."));
     try {
-        if (std::filesystem::exists(collectionPath())) readCollectionFile(collectionPath(), byName);
+        if (std::filesystem::exists(collectionPath()))
+            for (const std::string& problem : readCollectionFile(collectionPath(), byName, keptCollectionCards_))
+                debug(format("Reading %s:", collectionPath().string()), problem);
     } catch (const std::exception& e) {
         debug(format("Reading %s failed:", collectionPath().string()), e.what());
     }
@@ -799,7 +802,8 @@ void Frame::writeConfiguration() const {
 }
 
 void Frame::writeCollections() const {
-    saveXmlFile(createCollectionDocument(getTableViews()), collectionPath(), "collections", kCollectionDoctype);
+    saveXmlFile(createCollectionDocument(getTableViews(), keptCollectionCards_.child("cards")), collectionPath(),
+                "collections", kCollectionDoctype);
 }
 
 }  // namespace vexa::gui

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -234,6 +235,27 @@ private:
     std::unique_ptr<WakeUpListener> wakeUpListener_;
     bool closing_ = false;
     bool closed_ = false;
+    // The cards of "collection.xml" of tables without a view, written back
+    // as they were read.
+    pugi::xml_document keptCollectionCards_;
+};
+
+// The busy notice of `frame` for as long as this lives: shown when made,
+// taken away by `end` or at the latest when this goes out of scope, on
+// every path (a return, an exception). `end` before a message to the user,
+// so that the message is not hidden behind the notice.
+class BusyWait {
+public:
+    BusyWait(Frame& frame, const std::string& message) : frame_(&frame) { frame.startBusyWait(message); }
+    ~BusyWait() { end(); }
+    BusyWait(const BusyWait&) = delete;
+    BusyWait& operator=(const BusyWait&) = delete;
+    void end() {
+        if (frame_) std::exchange(frame_, nullptr)->endBusyWait();
+    }
+
+private:
+    Frame* frame_;
 };
 
 }  // namespace vexa::gui

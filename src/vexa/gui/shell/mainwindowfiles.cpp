@@ -1,6 +1,8 @@
 #include "vexa/gui/shell/mainwindowfiles.h"
 
+#include <set>
 #include <string>
+#include <system_error>
 
 #include "vexa/core/errors.h"
 #include "vexa/core/textformat.h"
@@ -68,25 +70,49 @@ MainWindowState readConfigurationFile(const std::filesystem::path& path,
     return state;
 }
 
-pugi::xml_document createCollectionDocument(const std::vector<TableView*>& tableViews) {
+pugi::xml_document createCollectionDocument(const std::vector<TableView*>& tableViews, pugi::xml_node keptCards) {
     pugi::xml_document document;
     pugi::xml_node cards = document.append_child("cards");
-    for (TableView* view : tableViews) view->createCollection(cards);
+    std::set<std::string> written;
+    for (TableView* view : tableViews) {
+        view->createCollection(cards);
+        written.insert(view->getName());
+    }
+    for (pugi::xml_node card : keptCards.children("card"))
+        if (!written.contains(card.attribute("name").as_string())) cards.append_copy(card);
     return document;
 }
 
-void readCollectionFile(const std::filesystem::path& path,
-                        const std::function<TableView*(const std::string&)>& tableViewByName) {
+std::vector<std::string> readCollectionFile(const std::filesystem::path& path,
+                                            const std::function<TableView*(const std::string&)>& tableViewByName,
+                                            pugi::xml_document& keptCards) {
     pugi::xml_document document;
-    loadDocument(document, path);
+    if (pugi::xml_parse_result parsed = document.load_file(path.c_str()); !parsed) {
+        std::filesystem::path copy = path;
+        copy += ".unreadable";
+        std::error_code error;
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
+        throw DescriptionError(format(_I("The file %s could not be read: %s"), path.string(), parsed.description()) +
+                               (error ? "" : " (" + format(_I("kept as %s"), copy.string()) + ")"));
+    }
     pugi::xml_node cards = document.child("cards");
     if (!cards) cards = document.find_node([](pugi::xml_node n) { return std::string(n.name()) == "cards"; });
+    pugi::xml_node kept = keptCards.append_child("cards");
+    std::vector<std::string> problems;
     for (pugi::xml_node card : cards.children("card")) {
         TableView* view = tableViewByName(card.attribute("name").value());
-        if (!view) continue;
-        view->getModel().setCollection(card);
-        view->updateCollections();
+        if (!view) {
+            kept.append_copy(card);
+            continue;
+        }
+        try {
+            for (std::string& problem : view->getModel().setCollection(card)) problems.push_back(std::move(problem));
+            view->updateCollections();
+        } catch (const std::exception& e) {
+            problems.push_back(e.what());
+        }
     }
+    return problems;
 }
 
 }  // namespace vexa::gui

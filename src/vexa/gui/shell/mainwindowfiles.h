@@ -50,12 +50,21 @@ MainWindowState readConfigurationFile(const std::filesystem::path& path,
                                       const std::function<TableView*(const std::string&)>& tableViewByName);
 
 // The collection document: one card per table view with its model's saved
-// collections.
-pugi::xml_document createCollectionDocument(const std::vector<TableView*>& tableViews);
-// Reads "collection.xml": each card of a known table is read by that table's
-// model, and the view adds tree nodes for the saved collections. Throws
-// DescriptionError when the file cannot be read.
-void readCollectionFile(const std::filesystem::path& path,
-                        const std::function<TableView*(const std::string&)>& tableViewByName);
+// collections, then the cards of `keptCards` (a "cards" element or none) of
+// tables that have no view here, as they were read.
+pugi::xml_document createCollectionDocument(const std::vector<TableView*>& tableViews,
+                                            pugi::xml_node keptCards = {});
+// Reads "collection.xml" card by card: each card of a known table is read by
+// that table's model entry by entry, and the view adds tree nodes for the
+// saved collections; a card of a table without a view is copied into
+// `keptCards` (a "cards" element is appended to it) so that writing the file
+// keeps it. Answers the messages of what was skipped (entries a model could
+// not take, which it keeps; a card that failed as a whole); the other cards
+// are read. A file that cannot be parsed is first copied aside as
+// "<name>.unreadable" (an earlier copy replaced), so that the next writing
+// of the file loses nothing, and DescriptionError names the copy.
+std::vector<std::string> readCollectionFile(const std::filesystem::path& path,
+                                            const std::function<TableView*(const std::string&)>& tableViewByName,
+                                            pugi::xml_document& keptCards);
 
 }  // namespace vexa::gui

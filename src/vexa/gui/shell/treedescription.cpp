@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "vexa/core/errors.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {
 
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // Where an element stands, for messages: "tree/persons/node".
 std::string elementPath(pugi::xml_node node) {
@@ -53,7 +49,7 @@ void readChildren(pugi::xml_node parent, const std::string& source, TreeDescript
         if (pugi::xml_attribute url = element.attribute("url")) node.url = url.value();
         pugi::xml_attribute icon = element.attribute("icon");
         node.icon = icon ? icon.value() : tree.defaultIcon;
-        node.bold = lower(element.attribute("bold").value()) == "true";
+        node.bold = asciiLower(element.attribute("bold").value()) == "true";
         addImageName(tree, node.icon);
         readChildren(element, source, tree, node.children);
         into.push_back(std::move(node));

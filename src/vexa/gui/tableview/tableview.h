@@ -17,6 +17,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,18 @@ public:
     FormView& getFormView() const { return *card_; }
     MainListView& getListView() const { return *list_; }
     const ViewDescription& getDescription() const { return description_; }
+    // The exports of the description: all by name, the "_default" columns,
+    // the columns of one export (empty when there is none).
+    std::map<std::string, std::vector<std::string>> getExports() const;
+    std::vector<std::string> getDefaultExport() const { return getExport("_default"); }
+    std::vector<std::string> getExport(const std::string& name) const;
+    // The columns of the card's editable fields, in document order.
+    std::vector<std::string> getNames() const;
+    // The description's actions; `executeAction` runs the one of that name
+    // (as shown, or as written) as its menu entry does; false when there is
+    // no such action.
+    std::vector<ViewAction> getActions() const { return description_.actions; }
+    bool executeAction(const std::string& name);
     bool isListShown() const;
     void showList(bool shown);
     // The collection on screen and the name its model holds it under.

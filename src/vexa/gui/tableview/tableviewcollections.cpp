@@ -61,15 +61,9 @@ void TableView::find(int id) {
 }
 
 bool TableView::acceptCollectionName(const std::string& name) {
-    switch (model_->checkCollectionName(name)) {
-        case model::CollectionNameCheck::ok: return true;
-        case model::CollectionNameCheck::taken:
-            errormessage(this, _I("Collection name already exists"), _I("Error"));
-            return false;
-        case model::CollectionNameCheck::invalid:
-            errormessage(this, _I("Invalid collection name, the name may not be empty nor contain a '?'"), _I("Error"));
-            return false;
-    }
+    const model::CollectionNameCheck check = model_->checkCollectionName(name);
+    if (check == model::CollectionNameCheck::ok) return true;
+    errormessage(this, model::collectionNameMessage(check), _I("Error"));
     return false;
 }
 
@@ -175,48 +169,39 @@ void TableView::deleteSelection() {
                                static_cast<std::int64_t>(selection.size())),
                         _I("Delete selection")) != Button::Yes)
         return;
-    mainWindow_->startBusyWait(format(_I("Please wait while %s is deleting your selection..."), kAppName));
-    try {
+    {
+        BusyWait busy(*mainWindow_, format(_I("Please wait while %s is deleting your selection..."), kAppName));
         for (std::int64_t id : selection) {
             if (!collection_->contains(id)) continue;
             collection_->setCurrentNumberById(id);
             deleteRecord(false);
         }
-    } catch (...) {
-        mainWindow_->endBusyWait();
-        throw;
     }
-    mainWindow_->endBusyWait();
     collection_->selectNone();
 }
 
 void TableView::openSelection(const std::filesystem::path& file) {
-    mainWindow_->startBusyWait(format(_I("Please wait while %s is opening your selection..."), kAppName));
+    BusyWait busy(*mainWindow_, format(_I("Please wait while %s is opening your selection..."), kAppName));
     try {
         collection_->readSelectionFromFile(file);
     } catch (const WrongTableError& e) {
-        mainWindow_->endBusyWait();
+        busy.end();
         errormessage(this, format(_I("The selection you're trying to open belongs to another table: %s"), e.what()),
                      _I("Error opening selection"));
-        return;
     } catch (const std::exception& e) {
-        mainWindow_->endBusyWait();
+        busy.end();
         errormessage(this, e.what(), _I("Error opening selection"));
-        return;
     }
-    mainWindow_->endBusyWait();
 }
 
 void TableView::saveSelection(const std::filesystem::path& file) {
-    mainWindow_->startBusyWait(format(_I("Please wait while %s is saving your selection..."), kAppName));
+    BusyWait busy(*mainWindow_, format(_I("Please wait while %s is saving your selection..."), kAppName));
     try {
         collection_->saveSelectionToFile(file);
     } catch (const std::exception& e) {
-        mainWindow_->endBusyWait();
+        busy.end();
         errormessage(this, e.what(), _I("Error"));
-        return;
     }
-    mainWindow_->endBusyWait();
 }
 
 bool TableView::refuseDuringEdit() {
@@ -230,22 +215,16 @@ void TableView::select(const std::string& location, const std::string& /*argumen
     const std::string wanted = location.empty() ? "default" : location;
     if (wanted == getCollectionName()) return;
     if (refuseDuringEdit()) return;
-    mainWindow_->startBusyWait(_I("Please wait..."));
-    try {
-        std::shared_ptr<model::Collection> next;
-        if (wanted != "default" && model_->getInactiveCollectionByName(wanted)) {
-            next = model_->getCollectionByName(wanted);
-            if (!next) next = model_->openSavedCollection(wanted);
-        } else {
-            next = model_->getCollectionByName("default");
-            model_->closeSavedCollections();
-        }
-        setCollection(next);
-    } catch (...) {
-        mainWindow_->endBusyWait();
-        throw;
+    BusyWait busy(*mainWindow_, _I("Please wait..."));
+    std::shared_ptr<model::Collection> next;
+    if (wanted != "default" && model_->getInactiveCollectionByName(wanted)) {
+        next = model_->getCollectionByName(wanted);
+        if (!next) next = model_->openSavedCollection(wanted);
+    } else {
+        next = model_->getCollectionByName("default");
+        model_->closeSavedCollections();
     }
-    mainWindow_->endBusyWait();
+    setCollection(next);
 }
 
 wxMenu* TableView::getTreeviewPopupMenu() {

@@ -27,6 +27,7 @@
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/gui/search/finddialog.h"
 #include "vexa/gui/cards/formview.h"
+#include "vexa/gui/cards/formviewxml.h"
 #include "vexa/gui/shell/frame.h"
 #include "vexa/gui/dialogs/icons.h"
 #include "vexa/gui/lists/mainlistview.h"
@@ -65,6 +66,28 @@ wxMenu* TableView::createActionsMenu() {
     for (std::size_t i = 0; i < description_.actions.size(); ++i)
         menu->Append(firstActionId_ + static_cast<int>(i), toWx(_I(description_.actions[i].name)));
     return menu;
+}
+
+std::map<std::string, std::vector<std::string>> TableView::getExports() const { return model_->getExports(); }
+
+std::vector<std::string> TableView::getExport(const std::string& name) const {
+    const persistence::ExportMap exports = getExports();
+    const auto found = exports.find(name);
+    return found == exports.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::vector<std::string> TableView::getNames() const {
+    if (const auto* card = dynamic_cast<const FormViewXml*>(card_)) return card->getEditableColumns();
+    return {};
+}
+
+bool TableView::executeAction(const std::string& name) {
+    for (std::size_t i = 0; i < description_.actions.size(); ++i)
+        if (description_.actions[i].name == name || _I(description_.actions[i].name) == name) {
+            runAction(i);
+            return true;
+        }
+    return false;
 }
 
 void TableView::runAction(std::size_t index) {
@@ -182,6 +205,7 @@ void TableView::bindCommands() {
         {wxACCEL_CTRL, WXK_UP, ID_RECORDPREV},        {wxACCEL_CTRL, WXK_DOWN, ID_RECORDNEXT},
         {wxACCEL_CTRL, 'L', ID_TOGGLE_LISTVIEW},      {wxACCEL_NORMAL, WXK_F2, ID_FINDRECORD},
         {wxACCEL_CTRL, 'F', ID_FINDRECORD},           {wxACCEL_NORMAL, WXK_F3, ID_COLLECTION},
+        {wxACCEL_NORMAL, WXK_F4, ID_FILE_EXPORT},     {wxACCEL_NORMAL, WXK_F5, ID_FILE_MERGE},
         {wxACCEL_NORMAL, WXK_F6, ID_LISTVIEW_CUSTOMIZE},
     };
     viewFrame_->SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
@@ -195,8 +219,7 @@ const model::SearchMethod* TableView::methodOfCommand(const std::vector<model::S
 }
 
 void TableView::appendMethodEntries(wxMenu& menu, const std::vector<model::SearchMethod>& methods, int base) {
-    const std::size_t first = methods.size() == 1 ? 0 : 1;
-    for (std::size_t i = first; i < methods.size(); ++i)
+    for (std::size_t i = model::firstOfferedMethod(methods); i < methods.size(); ++i)
         menu.Append(base + 1 + static_cast<int>(i), toWx(methods[i].getName()));
 }
 

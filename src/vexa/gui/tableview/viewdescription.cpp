@@ -5,17 +5,13 @@
 
 #include "vexa/core/errors.h"
 #include "vexa/core/paths.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {
 
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::vector<pugi::xml_node> elements(pugi::xml_node parent) {
     std::vector<pugi::xml_node> out;
@@ -50,12 +46,12 @@ const ViewExport* ViewDescription::defaultExport() const {
 }
 
 std::filesystem::path viewDescriptionPath(const std::string& tableName) {
-    const std::string wanted = "table-" + lower(tableName) + ".xml";
+    const std::string wanted = "table-" + asciiLower(tableName) + ".xml";
     const std::filesystem::path exact = getXmlfilePath(wanted);
     if (std::filesystem::exists(exact)) return exact;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(exact.parent_path(), error))
-        if (lower(entry.path().filename().string()) == wanted) return entry.path();
+        if (asciiLower(entry.path().filename().string()) == wanted) return entry.path();
     return exact;
 }
 
@@ -66,7 +62,11 @@ ViewDescription readViewDescription(std::shared_ptr<pugi::xml_document> document
     pugi::xml_node root = document->document_element();
     view.formViewClass = required(source, root, "formviewclass");
     view.emailEnabled = truth(source, root, "emailenabled");
-    if (view.emailEnabled) view.emailField = required(source, root, "emailfield");
+    if (view.emailEnabled) {
+        view.emailField = root.attribute("emailfield").value();
+        if (view.emailField.empty())
+            throw DescriptionError(format(_I("emailenabled is True, missing 'emailfield' attribute in %s"), source));
+    }
 
     const std::vector<pugi::xml_node> parts = elements(root);
     if (parts.size() != 4)
@@ -80,6 +80,8 @@ ViewDescription readViewDescription(std::shared_ptr<pugi::xml_document> document
             std::string name = required(source, column, "name");
             if (std::find(e.columns.begin(), e.columns.end(), name) == e.columns.end()) e.columns.push_back(name);
         }
+        for (const ViewExport& earlier : view.exports)
+            if (earlier.name == e.name) fail(source, element, format(_I("Duplicate export name: %s"), e.name));
         view.exports.push_back(std::move(e));
     }
     for (pugi::xml_node element : elements(parts[1])) {
@@ -90,6 +92,9 @@ ViewDescription readViewDescription(std::shared_ptr<pugi::xml_document> document
         } catch (const DescriptionError& e) {
             fail(source, element, e.what());
         }
+        for (const ViewAction& earlier : view.actions)
+            if (_I(earlier.name) == _I(action.name))
+                fail(source, element, format(_I("Duplicate action name: %s"), _I(action.name)));
         view.actions.push_back(std::move(action));
     }
     view.templates = parts[2];

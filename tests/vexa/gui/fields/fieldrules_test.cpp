@@ -45,10 +45,7 @@ TEST(Completion, BackspaceCutsBeforeTheCharacterBeforeTheCaret) {
     EXPECT_EQ(backspaceCut("Arnhem", 0), std::nullopt);
 }
 
-TEST(Texts, TrimCountAndReplaceByCharacter) {
-    EXPECT_EQ(trimBlanks("  arnhem \t\n"), "arnhem");
-    EXPECT_EQ(trimBlanks("   "), "");
-    EXPECT_EQ(characterCount("Café"), 4u);
+TEST(Texts, FirstAndReplaceByCharacter) {
     EXPECT_EQ(firstCharacters("Café au lait", 4), "Café");
     EXPECT_EQ(replaceCharacters("Café", 3, 4, "e"), "Cafe");
     EXPECT_EQ(replaceCharacters("12", 5, 9, "3"), "123");

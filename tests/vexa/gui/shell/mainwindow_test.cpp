@@ -2,16 +2,20 @@
 // the files written at close, and the signals of other threads.
 #include "support/mainwindow_fixture.h"
 
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
 #include "vexa/core/classregistry.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/exceptionlogger.h"
+#include "vexa/gui/cards/formviewxml.h"
+#include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/shell/commandids.h"
 #include "vexa/gui/shell/panelview.h"
 #include "vexa/gui/shell/treeview.h"
 #include "vexa/gui/shell/viewframe.h"
+#include "vexa/gui/tableview/viewdescription.h"
 #include "vexa/model/inactivecollection.h"
 #include "vexa/persistence/table.h"
 
@@ -113,6 +117,94 @@ TEST_F(MainWindowTest, UnreadableFilesAreSkipped) {
     vexa::gui::Frame& frame = buildFrame();
     EXPECT_EQ(frame.getCurrentView(), nullptr);
     EXPECT_TRUE(frame.getModelByName("Persoon").getInactiveCollectionNames().empty());
+    // Closing writes the file anew; what could not be read is kept aside.
+    closeFrame();
+    std::filesystem::path kept = vexa::getXmlfilePath("collection.xml");
+    kept += ".unreadable";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(readFile(kept), "<cards><card name=");
+    std::filesystem::remove(kept);
+}
+
+namespace {
+
+int g_cardsStarted = 0;
+
+// A card that counts its start.
+class StartCountingCard : public vexa::gui::FormViewXml {
+public:
+    using FormViewXml::FormViewXml;
+    bool offersAfterOpenApp() const override { return true; }
+    void onAfterOpenApp() override { ++g_cardsStarted; }
+};
+VEXA_REGISTER_CLASS(vexa::gui::FormView, "tests.StartCountingCard", StartCountingCard);
+
+}  // namespace
+
+TEST_F(MainWindowTest, EveryCardStartsOnceAfterTheWindowIsBuilt) {
+    // An installed tree whose country card is of a class that counts its
+    // start; every other description as shipped.
+    TempDir tree;
+    const std::filesystem::path shipped = vexa::getXmlfilePath("database.xml").parent_path();
+    std::filesystem::create_directories(tree / "bin" / "xml");
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+        if (entry.path().filename() != "table-land.xml")
+            std::filesystem::create_symlink(entry.path(), tree / "bin" / "xml" / entry.path().filename());
+    std::string land = readFile(shipped / "table-land.xml");
+    const std::size_t at = land.find("formviewclass=\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = land.find('"', at + 15);
+    land.replace(at, end - at + 1, "formviewclass=\"tests.StartCountingCard\"");
+    writeFile(tree / "bin" / "xml" / "table-land.xml", land);
+    std::filesystem::create_directory_symlink(vexa::baseDirectory() / "data", tree / "data");
+    const std::filesystem::path previous = vexa::programDirectory();
+    vexa::setProgramDirectory(tree / "bin");
+    g_cardsStarted = 0;
+    buildFrame();
+    EXPECT_EQ(g_cardsStarted, 1);
+    closeFrame();
+    vexa::setProgramDirectory(previous);
+}
+
+TEST_F(MainWindowTest, EveryTableAnswersTheExportsOfItsViewDescription) {
+    vexa::gui::Frame& frame = buildFrame();
+    const vexa::gui::ViewDescription persons = vexa::gui::readViewDescriptionFile("Persoon");
+    ASSERT_NE(persons.defaultExport(), nullptr);
+    ASSERT_FALSE(persons.defaultExport()->columns.empty());
+    const vexa::persistence::Table& table = frame.getModelByName("Persoon").getTable();
+    EXPECT_EQ(table.getDefaultExport(), persons.defaultExport()->columns);
+    EXPECT_EQ(table.getExports().size(), persons.exports.size());
+}
+
+TEST_F(MainWindowTest, OpeningTheConnectedCardOfARefereeListShowsItsTableView) {
+    vexa::persistence::Table& counters = database_->getTableByName("Volgnummer");
+    vexa::persistence::Table& templates = database_->getTableByName("Sjabloon");
+    const std::int64_t counter = add(counters, {{"naam", std::string("Brieven")}});
+    add(templates, {{"naam", std::string("Offerte")}, {"id_volgnummer", counter}});
+    const std::int64_t chosen = add(templates, {{"naam", std::string("Factuur")}, {"id_volgnummer", counter}});
+    vexa::gui::Frame& frame = buildFrame();
+    frame.select("database/Volgnummer");
+    shown("Volgnummer").setCurrentNumberById(counter);
+    wxTheApp->Yield(true);
+
+    vexa::gui::RefereeListView* list = nullptr;
+    std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+        if (auto* l = dynamic_cast<vexa::gui::RefereeListView*>(w)) list = l;
+        for (wxWindow* child : w->GetChildren()) find(child);
+    };
+    find(&tableView("Volgnummer").getFormView());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getCollection().getSize(), 2);
+    const auto& ids = list->getCollection().getIdList();
+    const long row = static_cast<long>(std::find(ids.begin(), ids.end(), chosen) - ids.begin());
+    list->setSelected(row);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+    activated.SetEventObject(list);
+    activated.m_itemIndex = row;
+    list->ProcessWindowEvent(activated);
+
+    EXPECT_EQ(frame.getCurrentUrl(), "database/Sjabloon");
+    EXPECT_EQ(shown("Sjabloon").getCurrentId(), chosen);
 }
 
 TEST_F(MainWindowTest, ClosingWithTwoEditsAsksOnceReleasesBothLocksAndWritesBothFiles) {

@@ -8,6 +8,7 @@
 
 #include "support/mainwindow_fixture.h"
 #include "vexa/gui/dialogs/busydialog.h"
+#include "vexa/gui/fields/memofield.h"
 #include "vexa/gui/shell/commandids.h"
 #include "vexa/app/userservices.h"
 #include "vexa/core/globals.h"
@@ -104,6 +105,27 @@ TEST_F(UserSessions, ClosingNormallyLogsOutAndTheOtherWorkstationStays) {
     pugi::xml_document configuration;
     ASSERT_TRUE(configuration.load_file(vexa::getXmlfilePath("configuration.xml").c_str()));
     EXPECT_STREQ(configuration.child("vexa").attribute("user").value(), "Gast");
+}
+
+TEST_F(UserSessions, TheMemoDateLineNamesTheLoggedInEmployeeUntilLogout) {
+    own_->logout();
+    const std::int64_t jan =
+        database_->addRecord("Medewerker", {{"inlognaam", vexa::Bytes{"JAN"}}, {"initialen", vexa::Bytes{"jv"}}}).id;
+    ASSERT_TRUE(own_->login("JAN", ""));
+    ASSERT_EQ(own_->getUserId(), jan);
+    buildFrameWithServices();
+    auto* memo = new vexa::gui::MemoField(frame_, vexa::persistence::memoType());
+    memo->setClock([] { return vexa::gui::LocalDateTime{2008, 2, 3, 9, 5}; });
+    memo->insertCurrentDate();
+    EXPECT_EQ(memo->getText(), "03-02-2008 09:05 jv - \n");
+    closeFrame();
+    // Logged out, the line names nobody.
+    auto* window = new wxFrame(nullptr, wxID_ANY, "after");
+    auto* after = new vexa::gui::MemoField(window, vexa::persistence::memoType());
+    after->setClock([] { return vexa::gui::LocalDateTime{2008, 2, 3, 9, 5}; });
+    after->insertCurrentDate();
+    EXPECT_EQ(after->getText(), "03-02-2008 09:05 - \n");
+    window->Destroy();
 }
 
 class CompressCommand : public UserSessions {

@@ -49,6 +49,14 @@ TEST(ViewDescription, FaultsNameTheFileAndTheElement) {
         {R"(<v formviewclass="x" emailenabled="False"><e/><a><action name="A" action="rm -rf /"/></a><t/><c/></v>)",
          "action"},
         {R"(<v formviewclass="x" emailenabled="False"><e><export/></e><a/><t/><c/></v>)", "export"},
+        {R"(<v formviewclass="x" emailenabled="True" emailfield=""><e/><a/><t/><c/></v>)",
+         "emailenabled is True, missing 'emailfield' attribute in table-x.xml"},
+        {R"(<v formviewclass="x" emailenabled="False"><e><export name="_default"/><export name="Adres"/>)"
+         R"(<export name="_default"/></e><a/><t/><c/></v>)",
+         "Duplicate export name: _default"},
+        {R"x(<v formviewclass="x" emailenabled="False"><e/><a><action name="Print" action="print()"/>)x"
+         R"x(<action name="Print" action="printData()"/></a><t/><c/></v>)x",
+         "Duplicate action name: Print"},
     };
     for (const Case& c : cases) {
         try {
