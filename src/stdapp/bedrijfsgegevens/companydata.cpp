@@ -2,6 +2,7 @@
 
 #include "vexa/core/errors.h"
 #include "vexa/core/logger.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/fields/fieldrules.h"
@@ -15,7 +16,7 @@ namespace stdapp::bedrijfsgegevens {
 namespace db = vexa::persistence;
 
 bool isCompanyNameUnset(std::string_view name) {
-    const std::string trimmed = vexa::gui::trimBlanks(name);
+    const std::string trimmed = vexa::trim(name);
     return trimmed.empty() || trimmed == kDefaultCompanyName;
 }
 

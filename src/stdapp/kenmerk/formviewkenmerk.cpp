@@ -1,14 +1,19 @@
 #include "stdapp/kenmerk/formviewkenmerk.h"
 
+#include <ctime>
+
 #include <wx/toolbar.h>
 
+#include "stdapp/kenmerk/kenmerkrapport.h"
 #include "stdapp/kenmerk/kenmerkregels.h"
+#include "stdapp/rapport.h"
 #include "vexa/core/logger.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/dialogs/prompts.h"
 #include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/gui/reporting/tableprint.h"
 #include "vexa/gui/shell/viewframe.h"
 #include "vexa/gui/tableview/tableview.h"
 #include "vexa/languages/languages.h"
@@ -38,6 +43,26 @@ FormViewKenmerk::FormViewKenmerk(wxWindow* parent, std::shared_ptr<vexa::model::
         c.expectCount(0);
         removeInstantie();
     });
+    addOperation("overzichtNormaal", [this](const gui::CallContext& c) {
+        c.expectCount(0);
+        overzicht(false);
+    });
+    addOperation("overzichtSimpel", [this](const gui::CallContext& c) {
+        c.expectCount(0);
+        overzicht(true);
+    });
+}
+
+void FormViewKenmerk::overzicht(bool simple) {
+    const PrintArguments arguments = getPrintArguments(this, getCollection(), _I("Overview"));
+    if (!arguments.ok) return;
+    if (arguments.ids.empty()) {
+        gui::errormessage(this, _I("Unable to state a report of 0 cards"), _I("Report"));
+        return;
+    }
+    gui::printData(kenmerkRapport(getTable().getDatabase(), arguments.ids, simple, _I("Characteristics"),
+                                  arguments.subtitle, reportDate(std::time(nullptr))),
+                   this);
 }
 
 void FormViewKenmerk::onNew() {

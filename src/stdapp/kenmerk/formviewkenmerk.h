@@ -29,6 +29,9 @@ public:
     void editInstantie();
     // Removes the list's current link after asking. Refused in an edit state.
     void removeInstantie();
+    // The characteristics report of the records the user chooses, in the
+    // simple or the normal form, in the print preview.
+    void overzicht(bool simple);
 
 protected:
     void onNew() override;

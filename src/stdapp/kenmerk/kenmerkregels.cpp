@@ -1,6 +1,7 @@
 #include "stdapp/kenmerk/kenmerkregels.h"
 
 #include "stdapp/adres/land.h"
+#include "vexa/core/text.h"
 
 namespace stdapp::kenmerk {
 
@@ -15,7 +16,7 @@ std::optional<std::int64_t> idOf(const vexa::persistence::ValuesMap& values, con
 }  // namespace
 
 std::optional<Refusal> checkKenmerk(const std::string& naam) {
-    if (adres::trim(naam).empty()) return Refusal{"Please enter name", "Invalid name"};
+    if (vexa::trim(naam).empty()) return Refusal{"Please enter name", "Invalid name"};
     return std::nullopt;
 }
 

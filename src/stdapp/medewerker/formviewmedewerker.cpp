@@ -2,6 +2,7 @@
 
 #include "stdapp/medewerker/medewerkerregels.h"
 #include "vexa/core/logger.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/dialogs/prompts.h"
@@ -98,7 +99,7 @@ bool FormViewMedewerker::onPreStore() {
         return false;
     }
     const std::string letterName = fieldText("briefnaam");
-    if (vexa::gui::trimBlanks(letterName).empty()) {
+    if (vexa::trim(letterName).empty()) {
         gui::errormessage(this, "Please enter Lettername formal", _I("Invalid data"));
         focusField("briefnaam");
         return false;

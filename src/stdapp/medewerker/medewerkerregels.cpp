@@ -4,6 +4,7 @@
 
 #include "vexa/core/logger.h"
 #include "vexa/core/passwordhash.h"
+#include "vexa/core/text.h"
 #include "vexa/gui/fields/fieldrules.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/dbobject.h"
@@ -25,7 +26,7 @@ std::string textOf(db::DBObject& record, const std::string& column) {
 }  // namespace
 
 std::string normalizedLoginName(std::string_view loginName) {
-    const std::string trimmed = vexa::gui::trimBlanks(loginName);
+    const std::string trimmed = vexa::trim(loginName);
     return wxString::FromUTF8(trimmed.data(), trimmed.size()).Upper().utf8_string();
 }
 

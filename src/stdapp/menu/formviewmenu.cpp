@@ -8,6 +8,7 @@
 #include "vexa/core/logger.h"
 #include "vexa/core/platform.h"
 #include "vexa/core/settings.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/gui/dialogs/messagebox.h"
@@ -218,7 +219,7 @@ void FormViewHoofdmenu::email(const std::string& table) {
     auto record = chooseRecord(table, {}, {persistence::Condition::isNotEmpty(table, "email")});
     if (!record) return;
     showRecord(table, record->getId());
-    const std::string address = stdapp::adres::trim(textOf(*record, "email"));
+    const std::string address = vexa::trim(textOf(*record, "email"));
     if (address.empty()) {
         gui::errormessage(format(_I("This %s has no e-mail"), _I(table)), _I("Mail problem"));
         return;

@@ -4,9 +4,14 @@
 
 #include <wx/colour.h>
 
+#include "stdapp/persoon/persoonrapport.h"
 #include "stdapp/persoon/volgnummerpersoon.h"
+#include "stdapp/rapport.h"
 #include "vexa/gui/dialogs/interactive.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/gui/reporting/tableprint.h"
+#include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
 #include "vexa/model/collectionstate.h"
 #include "vexa/persistence/database.h"
@@ -32,6 +37,29 @@ FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::
     : FormViewStdapp(parent, std::move(collection), description) {
     addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
     addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
+    addOperation("overzicht", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(0);
+        overzicht();
+    });
+}
+
+void FormViewPersoon::overzicht() {
+    const PrintArguments arguments = getPrintArguments(this, getCollection(), _I("Overview"));
+    if (!arguments.ok) return;
+    if (arguments.ids.empty()) {
+        vexa::gui::errormessage(this, _I("Unable to state a report of 0 cards"), _I("Report"));
+        return;
+    }
+    std::vector<std::map<std::string, std::string>> persons;
+    for (std::int64_t id : arguments.ids) {
+        try {
+            persons.push_back(getTable().getObjectById(id)->getStringValues());
+        } catch (const std::exception&) {
+            // removed meanwhile: left out
+        }
+    }
+    vexa::gui::printData(persoonRapport(persons, _I("Persons"), arguments.subtitle, reportDate(std::time(nullptr))),
+                         this);
 }
 
 Settings FormViewPersoon::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }

@@ -18,6 +18,9 @@ class FormViewPersoon : public FormViewStdapp {
 public:
     FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                     pugi::xml_node description);
+    // The persons report of the records the user chooses, in the print
+    // preview.
+    void overzicht();
 
     bool onPreStore() override;
     bool onPreDelete() override;

@@ -6,6 +6,7 @@
 
 #include "stdapp/adres/adresregels.h"
 #include "vexa/core/logger.h"
+#include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
@@ -21,7 +22,7 @@ using vexa::persistence::Condition;
 using vexa::persistence::ConditionList;
 using vexa::persistence::Database;
 using vexa::persistence::Table;
-using adres::trim;
+using vexa::trim;
 
 namespace {
 

@@ -1045,6 +1045,14 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
          "emailenabled is True, het attribuut 'emailfield' ontbreekt in %s"},
         {"Duplicate export name: %s", "Dubbele exportnaam: %s"},
         {"Duplicate action name: %s", "Dubbele actienaam: %s"},
+        // Card reports
+        {"Current card", "Huidige kaart"},
+        {"Please state subtitle", "Geef een ondertitel op"},
+        {"Subtitle", "Ondertitel"},
+        {"Report", "Rapport"},
+        {"Unable to state a report of 0 cards", "Er kan geen rapport van 0 kaarten worden gemaakt"},
+        {"number of connections: %i", "aantal koppelingen: %i"},
+        {"Simple overview", "Eenvoudig overzicht"},
     };
     return pairs;
 }
