@@ -95,7 +95,8 @@ TEST_F(MergeTemplatesTest, ATemplateTheWordProcessorCannotReadIsReportedForMerge
     ASSERT_EQ(seam.asked().size(), 2u);
     for (const auto& asked : seam.asked()) {
         EXPECT_EQ(asked.title, "Word Error");
-        EXPECT_EQ(asked.message.rfind("Error while opening file: ", 0), 0u) << asked.message;
+        // A long path may be wrapped onto a line of its own.
+        EXPECT_EQ(asked.message.rfind("Error while opening file:", 0), 0u) << asked.message;
         EXPECT_NE(asked.message.find("kapot.odt"), std::string::npos) << asked.message;
     }
     EXPECT_TRUE(shown.empty());

@@ -109,8 +109,8 @@ TEST_F(UserSessions, ClosingNormallyLogsOutAndTheOtherWorkstationStays) {
 
 TEST_F(UserSessions, TheMemoDateLineNamesTheLoggedInEmployeeUntilLogout) {
     own_->logout();
-    const std::int64_t jan =
-        database_->addRecord("Medewerker", {{"inlognaam", vexa::Bytes{"JAN"}}, {"initialen", vexa::Bytes{"jv"}}}).id;
+    const std::int64_t jan = add(database_->getTableByName("Medewerker"),
+                                 {{"inlognaam", std::string("JAN")}, {"initialen", std::string("jv")}});
     ASSERT_TRUE(own_->login("JAN", ""));
     ASSERT_EQ(own_->getUserId(), jan);
     buildFrameWithServices();
