@@ -103,8 +103,7 @@ TEST_F(ExchangePrograms, FileMergeShowsTheMergedDocumentWithTheCompanyData) {
     const fs::path desktop = fakeDesktop(program, opened);
 
     ASSERT_TRUE(run(program,
-                    "select database/Bedrijfsgegevens\n"
-                    "new\nset naam Samenvoegers BV\nstore\n"
+                    // The company data is the installation's ("Testbedrijf BV").
                     "select database/Persoon\n" + newPerson("Carla", "Briefschrijver") +
                         "menu File/Merge with Word\n"
                         "wait-dialog Merge with Word\n"
@@ -126,7 +125,7 @@ TEST_F(ExchangePrograms, FileMergeShowsTheMergedDocumentWithTheCompanyData) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Beste Carla Briefschrijver,"), lines.end())
         << ::testing::PrintToString(lines);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Welkom bij Samenvoegers BV."), lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Welkom bij Testbedrijf BV."), lines.end())
         << ::testing::PrintToString(lines);
 }
 

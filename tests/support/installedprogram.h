@@ -118,7 +118,8 @@ public:
 
 private:
     // Gives the test database its tables and the company record this name
-    // ("Uw bedrijfsnaam" is the name of a new installation).
+    // ("Uw bedrijfsnaam" is the name of a new installation) in the
+    // Netherlands.
     static void setCompanyName(const TestDatabase& database, const std::string& name) {
         pugi::xml_document schema;
         if (!schema.load_file(TESSIVO_BUILD_DIR "/bin/xml/database.xml"))
@@ -131,10 +132,13 @@ private:
         for (std::size_t i = 0; i < company.getColumnNames().size(); ++i)
             values[company.getColumnNames()[i]] = company.getColumnTypes()[i]->defaultValue();
         values["naam"] = name;
+        // The persons' country comes from the company's when they give none.
+        values["land"] = std::string("Nederland");
         if (company.addObjectWhenEmpty(values)) return;
         for (std::int64_t id : company.getIdList()) {
             auto record = company.getObjectById(id);
             record->set("naam", name);
+            record->set("land", std::string("Nederland"));
             company.updateObject(*record);
         }
     }
