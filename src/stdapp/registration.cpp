@@ -3,6 +3,8 @@
 #include "stdapp/adres/registration.h"
 #include "stdapp/bedrijfsgegevens/registration.h"
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/functie/registration.h"
+#include "stdapp/instantie/registration.h"
 #include "stdapp/medewerker/registration.h"
 #include "stdapp/persoon/registration.h"
 #include "stdapp/stdapp.h"
@@ -50,6 +52,8 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     registerWindowMenu(registry);
     adres::registerArea(registry);
     bedrijfsgegevens::registerArea(registry);
+    functie::registerArea(registry);
+    instantie::registerArea(registry);
     medewerker::registerArea(registry);
     persoon::registerArea(registry);
     testdata::registerArea(registry);
