@@ -122,9 +122,11 @@ bool storeCard(stdapp::FormViewStdapp& card) {
 }
 
 TEST_F(ChangeLogCard, ANewRecordGetsACreatedEntryWithoutFieldLines) {
+    const std::int64_t nl = add("Land", {{"landnaam", "Nederland"}});
     auto& person = card("Persoon");
     collection("Persoon")->newRecord();
     person.getField("achternaam")->setValue("Jansen");
+    person.getField("id_land")->setValue(vexa::Value(nl));  // the person rules need a country
     ASSERT_TRUE(storeCard(person));
     const std::string log = text("Persoon", *collection("Persoon")->getCurrentId(), "logboek");
     EXPECT_THAT(log, ::testing::MatchesRegex("[0-9]+/[0-9]+/[0-9]+ [0-9]+:[0-9][0-9]:[0-9][0-9] CREATED:\n"));

@@ -44,13 +44,14 @@ TEST_F(CardBase, ADescriptionNamingTheRegisteredBaseGetsItsCard) {
     std::vector<std::unique_ptr<vexa::model::Model>> models;
     for (vexa::persistence::Table* table : database.getTables())
         models.push_back(std::make_unique<vexa::model::Model>(*table));
-    vexa::gui::ViewDescription view = vexa::gui::readViewDescriptionFile("Persoon");
+    // A description that calls no operation of a card of its own.
+    vexa::gui::ViewDescription view = vexa::gui::readViewDescriptionFile("Project");
     view.formViewClass = "stdapp.FormViewStdapp";
 
     auto* window = new wxFrame(nullptr, wxID_ANY, "card");
-    vexa::gui::FormView* card = vexa::gui::createCard(window, findModel(models, "Persoon").getCollectionByName("default"), view);
+    vexa::gui::FormView* card = vexa::gui::createCard(window, findModel(models, "Project").getCollectionByName("default"), view);
     EXPECT_NE(dynamic_cast<stdapp::FormViewStdapp*>(card), nullptr);
-    EXPECT_NE(card->getField("achternaam"), nullptr);
+    EXPECT_NE(card->getField("naam"), nullptr);
     window->Destroy();
     wxTheApp->ProcessIdle();
 }
