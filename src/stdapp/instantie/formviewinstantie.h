@@ -45,6 +45,19 @@ public:
     void editFunctie();
     void removeFunctie();
 
+    // Which positions the positions list shows.
+    enum class PositionFilter { All, Active, Inactive };
+    // Replaces the condition this filter added to "Functie.id_instantie" by
+    // the one of `filter` (none for All).
+    void setPositionFilter(PositionFilter filter);
+    // Pops up the filter menu under the filter button; the button shows the
+    // chosen filter afterwards.
+    void OnFilterMedewerkerButton(wxWindow* button);
+
+    // At the start of the program the positions list shows active positions.
+    bool offersAfterOpenApp() const override { return true; }
+    void onAfterOpenApp() override;
+
     Settings getSettings() const;
     std::string getCompanyCountry() const;
 
@@ -57,6 +70,7 @@ private:
     std::optional<std::int64_t> editedId() const;
     std::vector<std::int64_t> lockedPositions_;
     std::string officialNameAtEdit_;
+    vexa::persistence::ConditionPtr positionFilter_;
 };
 
 }  // namespace stdapp::instantie

@@ -998,6 +998,13 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Contact at work", "Contact op het werk"},
         {"Memo", "Memo"},
         {"Print label", "Etiket afdrukken"},
+        {"Filter", "Filter"},
+        {"All employees", "Alle medewerkers"},
+        {"All active employees", "Alle actieve medewerkers"},
+        {"All inactive employees", "Alle inactieve medewerkers"},
+        {"Filter: all", "Filter: alle"},
+        {"Filter: active", "Filter: actief"},
+        {"Filter: inactive", "Filter: inactief"},
     };
     return pairs;
 }

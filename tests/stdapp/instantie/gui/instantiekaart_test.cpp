@@ -19,6 +19,7 @@
 #include "stdapp/instantie/formviewinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "vexa/gui/cards/formviewdialog.h"
+#include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/gui/fields/textbasedfield.h"
 
@@ -222,6 +223,40 @@ TEST_F(InstantieKaart, AStoreWithoutANameIsRefusedAndKeepsTheEdit) {
     EXPECT_TRUE(view_->getCollection().getState().isEditState());
     EXPECT_TRUE(database_->getTableByName("Instantie").getIdList().empty());
     view_->abort();
+}
+
+}  // namespace
+}  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+TEST_F(InstantieKaart, ThePositionsListShowsActivePositionsUnlessFiltered) {
+    vexa::persistence::Table& functie = database_->getTableByName("Functie");
+    const std::int64_t firm = add(database_->getTableByName("Instantie"), {{"naam", std::string("Jansen")}});
+    const std::int64_t person = add(database_->getTableByName("Persoon"), {{"achternaam", std::string("Dijk")}});
+    const std::int64_t active = add(functie, {{"id_instantie", firm}, {"id_persoon", person}, {"inactief", false}});
+    const std::int64_t gone = add(functie, {{"id_instantie", firm}, {"id_persoon", person}, {"inactief", true}});
+    view_->getCollection().setCurrentNumberById(firm);
+    card_->onAfterOpenApp();
+    vexa::model::Collection& list = card_->getRefereeLists().at("Functie.id_instantie")->getCollection();
+    const struct {
+        stdapp::instantie::FormViewInstantie::PositionFilter filter;
+        bool showsActive;
+        bool showsInactive;
+    } cases[] = {
+        {stdapp::instantie::FormViewInstantie::PositionFilter::Active, true, false},
+        {stdapp::instantie::FormViewInstantie::PositionFilter::Inactive, false, true},
+        {stdapp::instantie::FormViewInstantie::PositionFilter::All, true, true},
+        {stdapp::instantie::FormViewInstantie::PositionFilter::Active, true, false},
+    };
+    EXPECT_TRUE(list.contains(active)) << "active at the start";
+    EXPECT_FALSE(list.contains(gone)) << "active at the start";
+    for (const auto& c : cases) {
+        card_->setPositionFilter(c.filter);
+        EXPECT_EQ(list.contains(active), c.showsActive) << static_cast<int>(c.filter);
+        EXPECT_EQ(list.contains(gone), c.showsInactive) << static_cast<int>(c.filter);
+    }
 }
 
 }  // namespace
