@@ -7,7 +7,12 @@
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/instantie/volgnummerinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"
+#include "stdapp/adres/land.h"
 #include "vexa/core/errors.h"
+#include "vexa/core/logger.h"
+#include "vexa/core/platform.h"
+#include "vexa/core/settings.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/core/textformat.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
@@ -61,6 +66,10 @@ FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::mod
     addOperation("fillBezoekHuisnummerWithPostHuisnummer", [this](const vexa::gui::CallContext& c) {
         c.expectCount(1);
         fillBezoekHuisnummerWithPostHuisnummer(fieldOf(c), c.text(0));
+    });
+    addOperation("zoekKvKnummer", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(1);
+        zoekKvKnummer(c.text(0));
     });
     addOperation("addFunctie", [this](const vexa::gui::CallContext&) { addFunctie(); });
     addOperation("editFunctie", [this](const vexa::gui::CallContext&) { editFunctie(); });
@@ -171,6 +180,24 @@ void FormViewInstantie::fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldC
     if (!getState().isEditState() || !field.getValue().isNone()) return;
     if (getFieldValueAsString("post_postcode") != getFieldValueAsString("bezoek_postcode")) return;
     if (vexa::gui::FieldCtrl* source = getField(other)) field.setValue(source->getValue());
+}
+
+void FormViewInstantie::zoekKvKnummer(const std::string& fieldName) {
+    const std::string number = adres::trim(getFieldValueAsString(fieldName));
+    std::optional<std::string> address = vexa::getSetting(number.empty() ? "kvk_search_url" : "kvk_lookup_url");
+    if (!address || address->empty()) {
+        vexa::gui::errormessage(_I("The address of the trade register is not set"), _I("Error"));
+        return;
+    }
+    if (!number.empty()) {
+        // Only digits go into the address.
+        if (number.find_first_not_of("0123456789") != std::string::npos) {
+            vexa::gui::errormessage(_I("A trade register number holds digits only"), _I("Error"));
+            return;
+        }
+        *address += kvkNumber(number);
+    }
+    if (!vexa::openWithDesktop(*address)) vexa::debug("The trade register could not be opened:", *address);
 }
 
 bool FormViewInstantie::onPreStore() {

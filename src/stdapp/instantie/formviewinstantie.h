@@ -39,6 +39,12 @@ public:
     // Entering the visiting house number: copies `other` when both postcodes agree.
     void fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldCtrl& field, const std::string& other);
 
+    // Opens the trade register with the desktop's handler: its lookup
+    // address (setting kvk_lookup_url) followed by the number in the field
+    // `fieldName` padded to 8 digits, or its search page (kvk_search_url)
+    // when the field is empty.
+    void zoekKvKnummer(const std::string& fieldName);
+
     // Links a person to the current organisation through the link wizard
     // (a new person by default), after the card's checks.
     void addFunctie();

@@ -999,6 +999,8 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Memo", "Memo"},
         {"Print label", "Etiket afdrukken"},
         {"Filter", "Filter"},
+        {"The address of the trade register is not set", "Het adres van het handelsregister is niet ingesteld"},
+        {"A trade register number holds digits only", "Een KvK-nummer bestaat alleen uit cijfers"},
         {"All employees", "Alle medewerkers"},
         {"All active employees", "Alle actieve medewerkers"},
         {"All inactive employees", "Alle inactieve medewerkers"},

@@ -261,3 +261,42 @@ TEST_F(InstantieKaart, ThePositionsListShowsActivePositionsUnlessFiltered) {
 
 }  // namespace
 }  // namespace tessivo::test
+
+namespace tessivo::test {
+namespace {
+
+TEST_F(InstantieKaart, TheTradeRegisterLookupRefusesWhatItCannotOpen) {
+    const auto settings = vexa::getXmlfilePath("settings-data.xml");
+    std::filesystem::create_directories(settings.parent_path());
+    const std::optional<std::string> before =
+        std::filesystem::exists(settings) ? std::optional<std::string>(readFile(settings)) : std::nullopt;
+    const struct {
+        const char* label;
+        const char* settingsEntries;
+        const char* number;
+        const char* message;
+    } cases[] = {
+        {"no lookup address", "", "1234567", "The address of the trade register is not set"},
+        {"no search page", R"(<data name="kvk_lookup_url" value="http://127.0.0.1:9/?nummer="/>)", "",
+         "The address of the trade register is not set"},
+        {"letters in the number", R"(<data name="kvk_lookup_url" value="http://127.0.0.1:9/?nummer="/>)",
+         "123&x=1", "A trade register number holds digits only"},
+    };
+    for (const auto& c : cases) {
+        writeFile(settings, std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<settings>") + c.settingsEntries +
+                                "</settings>\n");
+        vexa::gui::ScriptedDialogSeam seam;
+        vexa::gui::ScopedDialogSeam scoped(seam);
+        ASSERT_TRUE(view_->newRecord());
+        type("kvknummer", c.number);
+        card_->zoekKvKnummer("kvknummer");
+        ASSERT_EQ(seam.asked().size(), 1u) << c.label;
+        EXPECT_EQ(seam.asked()[0].message, c.message) << c.label;
+        view_->abort();
+    }
+    if (before) writeFile(settings, *before);
+    else std::filesystem::remove(settings);
+}
+
+}  // namespace
+}  // namespace tessivo::test
