@@ -4,6 +4,8 @@
 #include "stdapp/bedrijfsgegevens/registration.h"
 #include "stdapp/formviewdummy.h"
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/functie/registration.h"
+#include "stdapp/instantie/registration.h"
 #include "stdapp/kenmerk/registration.h"
 #include "stdapp/land/registration.h"
 #include "stdapp/medewerker/registration.h"
@@ -55,6 +57,8 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     registerWindowMenu(registry);
     adres::registerArea(registry);
     bedrijfsgegevens::registerArea(registry);
+    functie::registerArea(registry);
+    instantie::registerArea(registry);
     kenmerk::registerArea(registry);
     land::registerArea(registry);
     medewerker::registerArea(registry);

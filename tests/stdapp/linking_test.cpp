@@ -1,5 +1,7 @@
 // Linked cards: the link wizard, junction records, removing and counting
 // linked records, and bulk linking of characteristics.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -44,16 +46,27 @@ TEST_F(Linking, TheWizardLinksAnExistingRecordThroughAJunctionCardWithItsOwnRule
 }
 
 TEST_F(Linking, TheWizardLinksANewRecordMadeInARecordDialog) {
+    // Projects: a new one needs nothing typed, so the batch dialog stores it.
     const std::int64_t person = add("Persoon", {{"achternaam", "Jansen"}});
     auto& card = this->card("Persoon");
-    runWizard(card, person, vexa::gui::Button::Ok, "New Instantie");
-    const auto firms = table("Instantie").getIdList();
-    ASSERT_EQ(firms.size(), 1u);
-    EXPECT_THAT(text("Instantie", firms[0], "logboek"), ::testing::HasSubstr("CREATED:"));
-    const auto positions = positionsOf(table("Functie"), person);
-    ASSERT_EQ(positions.size(), 1u);
-    EXPECT_EQ(get("Functie", positions[0], "id_instantie"), vexa::Value(firms[0]));
-    EXPECT_FALSE(collection("Functie", "dialog-temp")->getState().isEditState());
+    const auto before = table("Project").getIdList();
+    {
+        vexa::gui::ScopedNonInteractive batch;
+        vexa::gui::interactiveMode().defaultResult = vexa::gui::Button::Ok;
+        vexa::gui::interactiveMode().defaultString = "New Project";
+        card.wizard("Project", "Persoon", "Project", "Project_Koppeling", "id_persoon", "id_project", person,
+                    "opmerking");
+    }
+    std::vector<std::int64_t> projects;
+    for (std::int64_t id : table("Project").getIdList())
+        if (std::find(before.begin(), before.end(), id) == before.end()) projects.push_back(id);
+    ASSERT_EQ(projects.size(), 1u);
+    const auto links = table("Project_Koppeling")
+                           .getIdList({vexa::persistence::Condition::create("equals", "Project_Koppeling",
+                                                                            "id_persoon", person)});
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(get("Project_Koppeling", links[0], "id_project"), vexa::Value(projects[0]));
+    EXPECT_FALSE(collection("Project_Koppeling", "dialog-temp")->getState().isEditState());
 }
 
 TEST_F(Linking, ACancelledWizardChangesNothing) {

@@ -4,6 +4,7 @@
 
 #include <wx/colour.h>
 
+#include "stdapp/functie/functieregels.h"
 #include "stdapp/persoon/persoonrapport.h"
 #include "stdapp/persoon/volgnummerpersoon.h"
 #include "stdapp/rapport.h"
@@ -14,6 +15,7 @@
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
 #include "vexa/model/collectionstate.h"
+#include "vexa/persistence/conditions.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/dbobject.h"
 #include "vexa/persistence/table.h"
@@ -83,13 +85,30 @@ void FormViewPersoon::onLeaveVoornaam() {
 void FormViewPersoon::checkDuplicatesOnleave() {
     if (!getState().isEditState()) return;
     const ValuesMap values = getFieldValues();
-    const Duplicates d = checkDuplicates(getTable(), values, getSettings(), editedId());
-    for (const std::string& column : d.columns) {
-        vexa::gui::FieldCtrl* field = getField(column);
+    colourDuplicateFields(*this, checkDuplicates(getTable(), values, getSettings(), editedId()), values);
+}
+
+void colourDuplicateFields(vexa::gui::FormView& card, const Duplicates& duplicates, const ValuesMap& values) {
+    for (const std::string& column : duplicates.columns) {
+        vexa::gui::FieldCtrl* field = card.getField(column);
         if (!field) continue;
-        if (d.ids.empty()) field->setBackgroundColour(wxColour(255, 255, 255));
+        if (duplicates.ids.empty()) field->setBackgroundColour(wxColour(255, 255, 255));
         else if (!text(values, column).empty()) field->setBackgroundColour(wxColour(255, 128, 0));
     }
+}
+
+void FormViewPersoon::onEdit() {
+    FormViewStdapp::onEdit();
+    informalNameAtEdit_ = text(getFieldValues(), "naam_volledig_informeel");
+}
+
+void FormViewPersoon::onPostStore(std::int64_t id) {
+    FormViewStdapp::onPostStore(id);
+    vexa::persistence::Database& database = getTable().getDatabase();
+    const std::string stored =
+        text(getTable().getObjectById(id)->getValues(), "naam_volledig_informeel");
+    if (stored != informalNameAtEdit_)
+        functie::updatePersoonInstantie(database, {vexa::persistence::Condition::equals("Functie", "id_persoon", id)});
 }
 
 bool FormViewPersoon::onPreStore() {

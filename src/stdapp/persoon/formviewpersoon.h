@@ -23,6 +23,9 @@ public:
     void overzicht();
 
     bool onPreStore() override;
+    // After the store: a changed informal name rewrites the display texts
+    // of the person's positions.
+    void onPostStore(std::int64_t id) override;
     bool onPreDelete() override;
     void onPostDelete(std::int64_t id) override;
 
@@ -38,9 +41,19 @@ public:
     Settings getSettings() const;
     std::string getCompanyCountry() const;
 
+protected:
+    // Remembers the informal name as it was when editing started.
+    void onEdit() override;
+
 private:
     std::optional<std::int64_t> editedId() const;
+    std::string informalNameAtEdit_;
     std::vector<std::int64_t> lockedPositions_;
 };
+
+// Colours the fields of a duplicate check on `card`: with duplicates every
+// checked field that holds a value orange, without them every checked field
+// white.
+void colourDuplicateFields(vexa::gui::FormView& card, const Duplicates& duplicates, const ValuesMap& values);
 
 }  // namespace stdapp::persoon

@@ -180,24 +180,38 @@ Aanhef deriveSalutations(const ValuesMap& values, const PersoonLand& land) {
     return a;
 }
 
-Adresregels deriveAddressLines(const ValuesMap& values, const PersoonLand& land) {
-    const std::string huisnummer = text(values, "huisnummer");
-    const std::string straat = text(values, "straatnaam");
-    const std::string postcode = text(values, "postcode");
-    const std::string woonplaats = text(values, "woonplaats");
+Adresregels deriveAddressLines(const ValuesMap& values, const PersoonLand& land, const std::string& prefix) {
+    const std::string huisnummer = text(values, prefix + "huisnummer");
+    const std::string straat = text(values, prefix + "straatnaam");
+    const std::string postcode = text(values, prefix + "postcode");
+    const std::string woonplaats = text(values, prefix + "woonplaats");
     Adresregels r;
     r.adres = land.positie_huisnummer == "Voor straatnaam" ? trim(huisnummer + " " + straat)
                                                            : trim(straat + " " + huisnummer);
     r.postcodeWoonplaats = land.positie_postcode == "Achter plaatsnaam" ? trim(woonplaats + "  " + postcode)
                                                                         : trim(postcode + "  " + woonplaats);
     std::string block;
-    for (const std::string& line : {r.adres, text(values, "straatnaam2"), r.postcodeWoonplaats}) {
+    for (const std::string& line : {r.adres, text(values, prefix + "straatnaam2"), r.postcodeWoonplaats}) {
         if (line.empty()) continue;
         if (!block.empty()) block += '\n';
         block += line;
     }
     r.adresblok = trim(block);
     return r;
+}
+
+void setAddressLines(ValuesMap& values, const Adresregels& regels, const std::string& prefix) {
+    setText(values, prefix + "adres", regels.adres);
+    setText(values, prefix + "postcode_woonplaats", regels.postcodeWoonplaats);
+    setText(values, prefix + "adresblok", regels.adresblok);
+}
+
+bool formatTownAndPostcode(ValuesMap& values, const adres::Land& land, const std::string& prefix) {
+    setText(values, prefix + "woonplaats", upper(text(values, prefix + "woonplaats")));
+    const auto [accepted, postcode] = adres::formatPostalCode(text(values, prefix + "postcode"), land);
+    if (!accepted) return false;
+    setText(values, prefix + "postcode", postcode);
+    return true;
 }
 
 std::string changeStamp(std::int64_t unixSeconds) {
@@ -233,30 +247,71 @@ std::vector<std::string> duplicateColumns(const Settings& settings) {
 
 Duplicates checkDuplicates(const Table& persoon, const ValuesMap& values, const Settings& settings,
                            std::optional<std::int64_t> ownId) {
+    return findDuplicates(persoon, values, duplicateColumns(settings), "naam_volledig_informeel", ownId);
+}
+
+Duplicates findDuplicates(const Table& table, const ValuesMap& values, std::vector<std::string> columns,
+                          const std::string& sortColumn, std::optional<std::int64_t> ownId) {
     Duplicates d;
-    d.columns = duplicateColumns(settings);
+    d.columns = std::move(columns);
     ConditionList conditions;
     std::string columnText;
     for (const std::string& column : d.columns) {
         const std::string value = text(values, column);
         if (value.empty()) continue;
-        conditions.push_back(Condition::wildcardEquals(persoon.getName(), column, value));
+        conditions.push_back(Condition::wildcardEquals(table.getName(), column, value));
         columnText += " + " + column + " ";
     }
     if (conditions.empty()) return d;
     d.columnText = columnText.substr(3);
-    for (std::int64_t id : persoon.getIdList(conditions, "naam_volledig_informeel", false))
+    for (std::int64_t id : table.getIdList(conditions, sortColumn, false))
         if (!ownId || id != *ownId) d.ids.push_back(id);
     return d;
+}
+
+bool confirmDuplicates(const Duplicates& duplicates) {
+    if (duplicates.ids.empty()) return true;
+    const vexa::gui::Button answer = vexa::gui::questionmessage(
+        vexa::format(_I("The following fields or combination of fields is not unique:\n%s\n Are u sure u want to save?"),
+                     duplicates.columnText),
+        _I("Not unique fields"));
+    return answer == vexa::gui::Button::Yes;
 }
 
 // ---- store --------------------------------------------------------------
 
 std::optional<PersoonLand> landOf(Database& database, const ValuesMap& values) {
-    auto it = values.find("id_land");
+    return landOf(database, values, "id_land");
+}
+
+std::optional<PersoonLand> landOf(Database& database, const ValuesMap& values, const std::string& column) {
+    auto it = values.find(column);
     if (it == values.end() || !it->second.isInt()) return std::nullopt;
     Table& land = database.getTableByName("Land");
     return persoonLandFromValues(land.getObjectById(it->second.asInt())->getStringValues());
+}
+
+DefaultCountry defaultCountry(Database& database, const std::string& companyCountry) {
+    const std::string naam = adres::capitaliseWords(trim(companyCountry));
+    if (naam.empty()) return {DefaultCountry::NoCompanyCountry, 0};
+    Table& landTable = database.getTableByName("Land");
+    const auto ids =
+        landTable.getIdList({Condition::equals("Land", "landnaam", naam)}, landTable.getColumnNames().front(), true);
+    if (ids.empty()) return {DefaultCountry::NoSuchLand, 0};
+    return {DefaultCountry::Found, ids.front()};
+}
+
+bool assignSequenceNumber(ValuesMap& values, const Table& table, const std::function<std::int64_t()>& take,
+                          std::optional<std::int64_t> ownId, const std::string& messageFormat) {
+    if (values["volgnummer"].isInt()) return true;
+    const std::int64_t nummer = take();
+    for (std::int64_t id : table.getIdList({Condition::equals(table.getName(), "volgnummer", nummer)})) {
+        if (ownId && id == *ownId) continue;
+        vexa::gui::errormessage(vexa::format(messageFormat, std::to_string(nummer)), _I("Cannot save card"));
+        return false;
+    }
+    values["volgnummer"] = nummer;
+    return true;
 }
 
 namespace {
@@ -277,14 +332,12 @@ StoreOutcome storeRules(ValuesMap& values, const StoreContext& context) {
 
     // Country: the company's when none is chosen.
     if (!values["id_land"].isInt()) {
-        const std::string naam = adres::capitaliseWords(trim(context.companyCountry));
-        if (naam.empty()) return refuse(_I("Please enter country"), _I("Invalid country"), "id_land");
-        Table& landTable = database.getTableByName("Land");
-        const auto ids = landTable.getIdList({Condition::equals("Land", "landnaam", naam)},
-                                             landTable.getColumnNames().front(), true);
-        if (ids.empty())
+        const DefaultCountry country = defaultCountry(database, context.companyCountry);
+        if (country.result == DefaultCountry::NoCompanyCountry)
+            return refuse(_I("Please enter country"), _I("Invalid country"), "id_land");
+        if (country.result == DefaultCountry::NoSuchLand)
             return refuse(_I("Please enter country, no default available"), _I("Invalid country"), "id_land");
-        values["id_land"] = ids.front();
+        values["id_land"] = country.id;
     }
     // A missing Land record is an error of the data: GetError passes to the caller.
     const PersoonLand land = *landOf(database, values);
@@ -299,14 +352,8 @@ StoreOutcome storeRules(ValuesMap& values, const StoreContext& context) {
     }
 
     // Town in upper case, postcode in the country's format.
-    {
-        std::string woonplaats = text(values, "woonplaats");
-        for (char& c : woonplaats) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        setText(values, "woonplaats", woonplaats);
-        const auto [accepted, postcode] = adres::formatPostalCode(text(values, "postcode"), land.land);
-        if (!accepted) return refuse(_I("Please enter valid postalcode"), _I("Invalid postalcode"), "postcode");
-        setText(values, "postcode", postcode);
-    }
+    if (!formatTownAndPostcode(values, land.land))
+        return refuse(_I("Please enter valid postalcode"), _I("Invalid postalcode"), "postcode");
 
     const std::optional<Namen> namen = deriveNames(values, land, settingIsOn(context.settings, "initialen"));
     if (!namen) return refuse(_I("Please enter first and/or lastname"), _I("Invalid name"), "achternaam");
@@ -323,54 +370,29 @@ StoreOutcome storeRules(ValuesMap& values, const StoreContext& context) {
     setText(values, "brief_aanhef_inf", aanhef.informeel);
     if (!land.afsluiting.empty()) setText(values, "brief_afsluiting", land.afsluiting);
 
-    const Adresregels regels = deriveAddressLines(values, land);
-    setText(values, "adres", regels.adres);
-    setText(values, "postcode_woonplaats", regels.postcodeWoonplaats);
-    setText(values, "adresblok", regels.adresblok);
+    setAddressLines(values, deriveAddressLines(values, land));
 
     setChangeDate(values, context.stamp);
 
     setText(values, "kixcode", adres::generateKixcode(text(values, "huisnummer"), text(values, "postcode")));
 
-    if (context.interactive) {
-        const Duplicates d = checkDuplicates(persoonTable, values, context.settings, context.ownId);
-        if (!d.ids.empty()) {
-            const vexa::gui::Button answer = vexa::gui::questionmessage(
-                vexa::format(_I("The following fields or combination of fields is not unique:\n%s\n Are u sure u want to save?"),
-                             d.columnText),
-                _I("Not unique fields"));
-            if (answer != vexa::gui::Button::Yes) return {false, {}};
-        }
-    }
+    if (context.interactive && !confirmDuplicates(checkDuplicates(persoonTable, values, context.settings, context.ownId)))
+        return {false, {}};
 
     // Sequence number: a typed one stays; otherwise the counter's next.
-    if (!values["volgnummer"].isInt()) {
-        const std::int64_t nummer = context.takeSequenceNumber();
-        ConditionList taken{Condition::equals("Persoon", "volgnummer", nummer)};
-        for (std::int64_t id : persoonTable.getIdList(taken)) {
-            if (context.ownId && id == *context.ownId) continue;
-            vexa::gui::errormessage(
-                vexa::format(_I("Cannot save card:\n\nSequence number already excists: '%s' \nPlease set unique person sequence number."),
-                             std::to_string(nummer)),
-                _I("Cannot save card"));
-            return {false, "volgnummer"};
-        }
-        values["volgnummer"] = nummer;
-    }
+    if (!assignSequenceNumber(
+            values, persoonTable, context.takeSequenceNumber, context.ownId,
+            _I("Cannot save card:\n\nSequence number already excists: '%s' \nPlease set unique person sequence number.")))
+        return {false, "volgnummer"};
     return {true, {}};
 }
 
 // ---- delete -------------------------------------------------------------
 
 bool deleteRules(Database& database, std::int64_t persoonId, std::vector<std::int64_t>& lockedPositions) {
-    Table& functie = database.getTableByName("Functie");
-    for (std::int64_t id : functie.getIdList({Condition::equals("Functie", "id_persoon", persoonId)})) {
-        if (!functie.lockRecord(id).acquired) {
-            vexa::gui::errormessage(_I("You can't delete a Person while a linked Function is in editmode"), _I("Error"));
-            return false;
-        }
-        lockedPositions.push_back(id);
-    }
+    if (!lockPositions(database, "id_persoon", persoonId,
+                       _I("You can't delete a Person while a linked Function is in editmode"), lockedPositions))
+        return false;
 
     Table& medewerker = database.getTableByName("Medewerker");
     if (!medewerker.getIdList({Condition::equals("Medewerker", "id_persoon", persoonId)}).empty()) {
@@ -378,44 +400,63 @@ bool deleteRules(Database& database, std::int64_t persoonId, std::vector<std::in
         return false;
     }
 
-    Table& notitie = database.getTableByName("Notitie");
-    const auto notes = notitie.getIdList({Condition::equals("Notitie", "id_persoon", persoonId)});
-    if (!notes.empty() &&
-        vexa::gui::questionmessage(_I("Do you wish to delete all notes from this person?"), _I("Delete")) ==
-            vexa::gui::Button::Yes) {
-        for (std::int64_t id : notes) notitie.removeObjectById(id);
-        vexa::gui::infomessage(_I("The notes from this person have been deleted"), _I("Delete"));
-    }
+    offerNotesDeletion(database, "id_persoon", persoonId, _I("Do you wish to delete all notes from this person?"),
+                       _I("The notes from this person have been deleted"));
+    offerCorrespondenceDeletion(
+        database, "id_persoon", persoonId,
+        _I("Do you wish to delete all correspondences of this person? If you do, you will lose all Word documents."));
+    return true;
+}
 
-    Table& correspondentie = database.getTableByName("Correspondentie");
-    const auto letters = correspondentie.getIdList({Condition::equals("Correspondentie", "id_persoon", persoonId)});
-    if (!letters.empty() &&
-        vexa::gui::questionmessage(
-            _I("Do you wish to delete all correspondences of this person? If you do, you will lose all Word documents."),
-            _I("Delete")) == vexa::gui::Button::Yes) {
-        Table& document = database.getTableByName("Document");
-        for (std::int64_t id : letters) {
-            const Value doc = correspondentie.getObjectById(id)->get("id_document");
-            correspondentie.removeObjectById(id);
-            if (!doc.isInt()) continue;
-            // The document goes with its last correspondence record.
-            if (correspondentie.getIdList({Condition::equals("Correspondentie", "id_document", doc)}).empty()) {
-                try {
-                    document.removeObjectById(doc.asInt());
-                } catch (const std::exception& e) {
-                    vexa::debug("removing document of a deleted person's correspondence", doc.asInt(), e.what());
-                }
-            }
+void afterDelete(Database& database, std::int64_t persoonId) { removeLinks(database, "id_persoon", persoonId); }
+
+bool lockPositions(Database& database, const std::string& column, std::int64_t id, const std::string& refusal,
+                   std::vector<std::int64_t>& locked) {
+    Table& functie = database.getTableByName("Functie");
+    for (std::int64_t f : functie.getIdList({Condition::equals("Functie", column, id)})) {
+        if (!functie.lockRecord(f).acquired) {
+            vexa::gui::errormessage(refusal, _I("Error"));
+            return false;
         }
+        locked.push_back(f);
     }
     return true;
 }
 
-void afterDelete(Database& database, std::int64_t persoonId) {
+void offerNotesDeletion(Database& database, const std::string& column, std::int64_t id, const std::string& question,
+                        const std::string& told) {
+    Table& notitie = database.getTableByName("Notitie");
+    const auto notes = notitie.getIdList({Condition::equals("Notitie", column, id)});
+    if (notes.empty() || vexa::gui::questionmessage(question, _I("Delete")) != vexa::gui::Button::Yes) return;
+    for (std::int64_t n : notes) notitie.removeObjectById(n);
+    vexa::gui::infomessage(told, _I("Delete"));
+}
+
+void offerCorrespondenceDeletion(Database& database, const std::string& column, std::int64_t id,
+                                 const std::string& question) {
+    Table& correspondentie = database.getTableByName("Correspondentie");
+    const auto letters = correspondentie.getIdList({Condition::equals("Correspondentie", column, id)});
+    if (letters.empty() || vexa::gui::questionmessage(question, _I("Delete")) != vexa::gui::Button::Yes) return;
+    Table& document = database.getTableByName("Document");
+    for (std::int64_t c : letters) {
+        const Value doc = correspondentie.getObjectById(c)->get("id_document");
+        correspondentie.removeObjectById(c);
+        if (!doc.isInt()) continue;
+        // The document goes with its last correspondence record.
+        if (correspondentie.getIdList({Condition::equals("Correspondentie", "id_document", doc)}).empty()) {
+            try {
+                document.removeObjectById(doc.asInt());
+            } catch (const std::exception& e) {
+                vexa::debug("removing the document of deleted correspondence", doc.asInt(), e.what());
+            }
+        }
+    }
+}
+
+void removeLinks(Database& database, const std::string& column, std::int64_t id) {
     for (const char* tableName : {"Kenmerk_Koppeling", "Functie"}) {
         Table& table = database.getTableByName(tableName);
-        for (std::int64_t id : table.getIdList({Condition::equals(tableName, "id_persoon", persoonId)}))
-            table.removeObjectById(id);
+        for (std::int64_t r : table.getIdList({Condition::equals(tableName, column, id)})) table.removeObjectById(r);
     }
 }
 

@@ -93,7 +93,15 @@ struct Adresregels {
     std::string postcodeWoonplaats;
     std::string adresblok;
 };
-Adresregels deriveAddressLines(const ValuesMap& values, const PersoonLand& land);
+// From the columns straatnaam, straatnaam2, huisnummer, postcode and
+// woonplaats, each with `prefix` before its name (an organisation's "post_"
+// and "bezoek_" addresses), after the conventions of `land`.
+Adresregels deriveAddressLines(const ValuesMap& values, const PersoonLand& land, const std::string& prefix = {});
+// Writes the lines into the prefix's adres, postcode_woonplaats and adresblok.
+void setAddressLines(ValuesMap& values, const Adresregels& regels, const std::string& prefix = {});
+// The prefix's woonplaats in upper case and its postcode in the format of
+// `land`; false when the postcode is refused.
+bool formatTownAndPostcode(ValuesMap& values, const adres::Land& land, const std::string& prefix = {});
 
 // The change stamp of a moment: "YYYY/MM/DD HH:MM:SS", local time.
 std::string changeStamp(std::int64_t unixSeconds);
@@ -117,6 +125,14 @@ struct Duplicates {
 // are not compared. `ownId` is left out (an existing record).
 Duplicates checkDuplicates(const vexa::persistence::Table& persoon, const ValuesMap& values,
                            const Settings& settings, std::optional<std::int64_t> ownId);
+// The same check on any table: the records of `table` matching the card's
+// values of `columns`, sorted on `sortColumn` descending, `ownId` left out.
+Duplicates findDuplicates(const vexa::persistence::Table& table, const ValuesMap& values,
+                          std::vector<std::string> columns, const std::string& sortColumn,
+                          std::optional<std::int64_t> ownId);
+// Asks whether to store in spite of the duplicates ("Not unique fields");
+// true without duplicates or on Yes.
+bool confirmDuplicates(const Duplicates& duplicates);
 
 // ---- store --------------------------------------------------------------
 
@@ -148,6 +164,25 @@ StoreOutcome storeRules(ValuesMap& values, const StoreContext& context);
 
 // The `Land` record of `id_land`; none without one.
 std::optional<PersoonLand> landOf(vexa::persistence::Database& database, const ValuesMap& values);
+// The `Land` record that `column` refers to; none without a reference.
+std::optional<PersoonLand> landOf(vexa::persistence::Database& database, const ValuesMap& values,
+                                  const std::string& column);
+
+// The country a relation without one gets: the `Land` named after the
+// company country (every word capitalised), the first of several.
+struct DefaultCountry {
+    enum Result { Found, NoCompanyCountry, NoSuchLand } result = NoCompanyCountry;
+    std::int64_t id = 0;
+};
+DefaultCountry defaultCountry(vexa::persistence::Database& database, const std::string& companyCountry);
+
+// A new sequence number for a record without one: `take` gives the counter's
+// value; when another record of `table` (`ownId` left out) already has it,
+// the error `messageFormat` (filled with the number) is shown and false
+// answered. A typed `volgnummer` stays.
+bool assignSequenceNumber(ValuesMap& values, const vexa::persistence::Table& table,
+                          const std::function<std::int64_t()>& take, std::optional<std::int64_t> ownId,
+                          const std::string& messageFormat);
 
 // ---- delete -------------------------------------------------------------
 
@@ -160,5 +195,22 @@ bool deleteRules(vexa::persistence::Database& database, std::int64_t persoonId,
                  std::vector<std::int64_t>& lockedPositions);
 // After the delete: the person's characteristic links and positions go.
 void afterDelete(vexa::persistence::Database& database, std::int64_t persoonId);
+
+// ---- delete steps shared with organisations and positions ---------------
+
+// Locks every position whose `column` is `id`; on the first that is locked
+// elsewhere shows `refusal` and answers false. `locked` receives the locks taken.
+bool lockPositions(vexa::persistence::Database& database, const std::string& column, std::int64_t id,
+                   const std::string& refusal, std::vector<std::int64_t>& locked);
+// When records of `Notitie` have `column` = `id`: asks `question`; on Yes
+// removes them and tells `told`.
+void offerNotesDeletion(vexa::persistence::Database& database, const std::string& column, std::int64_t id,
+                        const std::string& question, const std::string& told);
+// When records of `Correspondentie` have `column` = `id`: asks `question`;
+// on Yes removes them, and each document with its last correspondence record.
+void offerCorrespondenceDeletion(vexa::persistence::Database& database, const std::string& column,
+                                 std::int64_t id, const std::string& question);
+// The characteristic links and positions whose `column` is `id` go.
+void removeLinks(vexa::persistence::Database& database, const std::string& column, std::int64_t id);
 
 }  // namespace stdapp::persoon

@@ -1,0 +1,292 @@
+#include "stdapp/instantie/formviewinstantie.h"
+
+#include <ctime>
+
+#include <wx/menu.h>
+
+#include "stdapp/functie/functieregels.h"
+#include "stdapp/instantie/volgnummerinstantie.h"
+#include "stdapp/persoon/formviewpersoon.h"
+#include "stdapp/adres/land.h"
+#include "vexa/core/errors.h"
+#include "vexa/core/logger.h"
+#include "vexa/core/platform.h"
+#include "vexa/core/settings.h"
+#include "vexa/core/text.h"
+#include "vexa/gui/dialogs/messagebox.h"
+#include "vexa/core/textformat.h"
+#include "vexa/gui/cards/formviewdialog.h"
+#include "vexa/gui/cards/refereelistview.h"
+#include "vexa/gui/dialogs/interactive.h"
+#include "vexa/gui/dialogs/wxtext.h"
+#include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/languages/languages.h"
+#include "vexa/model/collection.h"
+#include "vexa/model/collectionstate.h"
+#include "vexa/persistence/conditions.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/dbobject.h"
+#include "vexa/persistence/table.h"
+
+namespace stdapp::instantie {
+
+using persoon::text;
+using vexa::Value;
+
+namespace {
+
+constexpr const char* kPositions = "Functie.id_instantie";
+
+// The first record of a single-record table as text values; none when empty.
+std::map<std::string, std::string> firstRecord(vexa::persistence::Database& database, const char* table) {
+    vexa::persistence::Table& t = database.getTableByName(table);
+    const auto ids = t.getIdList({}, "id", true);
+    if (ids.empty()) return {};
+    return t.getObjectById(ids.front())->getStringValues();
+}
+
+vexa::gui::FieldCtrl& fieldOf(const vexa::gui::CallContext& c) {
+    auto* field = dynamic_cast<vexa::gui::FieldCtrl*>(c.subject());
+    if (!field) throw vexa::DescriptionError(vexa::format(_I("%s: only a field can run this"), c.call().source));
+    return *field;
+}
+
+}  // namespace
+
+FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
+                                     pugi::xml_node description)
+    : FormViewStdapp(parent, std::move(collection), description) {
+    addOperation("vulNaam", [this](const vexa::gui::CallContext&) { vulNaam(); });
+    addOperation("onSuggestEmailWebsite",
+                 [this](const vexa::gui::CallContext& c) { onSuggestEmailWebsite(fieldOf(c)); });
+    addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
+    addOperation("fillBezoekAdresWithPostAdres", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(1);
+        fillBezoekAdresWithPostAdres(fieldOf(c), c.text(0));
+    });
+    addOperation("fillBezoekHuisnummerWithPostHuisnummer", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(1);
+        fillBezoekHuisnummerWithPostHuisnummer(fieldOf(c), c.text(0));
+    });
+    addOperation("zoekKvKnummer", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(1);
+        zoekKvKnummer(c.text(0));
+    });
+    addOperation("addFunctie", [this](const vexa::gui::CallContext&) { addFunctie(); });
+    addOperation("editFunctie", [this](const vexa::gui::CallContext&) { editFunctie(); });
+    addOperation("removeFunctie", [this](const vexa::gui::CallContext&) { removeFunctie(); });
+    addOperation("OnFilterMedewerkerButton", [this](const vexa::gui::CallContext& c) {
+        wxObject* subject = c.subject();
+        if (auto* event = dynamic_cast<wxEvent*>(subject)) subject = event->GetEventObject();
+        OnFilterMedewerkerButton(dynamic_cast<wxWindow*>(subject));
+    });
+}
+
+void FormViewInstantie::onAfterOpenApp() { setPositionFilter(PositionFilter::Active); }
+
+void FormViewInstantie::setPositionFilter(PositionFilter filter) {
+    auto found = getRefereeLists().find(kPositions);
+    if (found == getRefereeLists().end()) return;
+    vexa::gui::RefereeListView& list = *found->second;
+    if (positionFilter_) list.removeExternalCondition(positionFilter_);
+    positionFilter_.reset();
+    if (filter == PositionFilter::All) return;
+    positionFilter_ = vexa::persistence::Condition::equals("Functie", "inactief", Value(filter == PositionFilter::Inactive));
+    list.addExternalCondition(positionFilter_);
+}
+
+void FormViewInstantie::OnFilterMedewerkerButton(wxWindow* button) {
+    if (!button) return;
+    struct Choice {
+        const char* entry;
+        const char* label;
+        PositionFilter filter;
+    };
+    static const Choice choices[] = {
+        {_N("All employees"), _N("Filter: all"), PositionFilter::All},
+        {_N("All active employees"), _N("Filter: active"), PositionFilter::Active},
+        {_N("All inactive employees"), _N("Filter: inactive"), PositionFilter::Inactive},
+    };
+    wxMenu menu;
+    for (int i = 0; i < 3; ++i) menu.Append(wxID_HIGHEST + 1 + i, vexa::gui::toWx(_I(choices[i].entry)));
+    const int chosen = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().GetHeight()));
+    if (chosen < wxID_HIGHEST + 1 || chosen > wxID_HIGHEST + 3) return;
+    const Choice& choice = choices[chosen - wxID_HIGHEST - 1];
+    setPositionFilter(choice.filter);
+    const std::string label = _I(choice.label);
+    button->SetLabel(vexa::gui::toWx(label));
+    button->SetSize(wxSize(16 + static_cast<int>(label.size() * 5.5), button->GetSize().GetHeight()));
+}
+
+Settings FormViewInstantie::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }
+
+std::string FormViewInstantie::getCompanyCountry() const {
+    const auto company = firstRecord(getTable().getDatabase(), "Bedrijfsgegevens");
+    auto it = company.find("land");
+    return it == company.end() ? std::string() : it->second;
+}
+
+std::optional<std::int64_t> FormViewInstantie::editedId() const { return getCollection().getEditedId(); }
+
+void FormViewInstantie::onNew() {
+    FormViewStdapp::onNew();
+    const Settings settings = getSettings();
+    auto it = settings.find("ss_aanmanen");
+    if (it != settings.end() && !it->second.empty()) setFieldValueFromString("ss_aanmanen_klant", it->second);
+}
+
+void FormViewInstantie::onEdit() {
+    FormViewStdapp::onEdit();
+    officialNameAtEdit_ = text(getFieldValues(), "naam_officieel");
+}
+
+void FormViewInstantie::vulNaam() {
+    if (!getState().isEditState()) return;
+    ValuesMap values = getFieldValues();
+    if (stdapp::instantie::vulNaam(values)) {
+        for (const char* column : {"naam", "naam_officieel"})
+            if (vexa::gui::FieldCtrl* field = getField(column)) field->setValue(values[column]);
+    }
+    checkDuplicatesOnleave();
+}
+
+void FormViewInstantie::onSuggestEmailWebsite(vexa::gui::FieldCtrl& field) {
+    if (!getState().isEditState()) return;
+    const Value email = field.getValue();
+    if (email.isText()) {
+        if (auto website = suggestWebsite(email.asText())) {
+            if (vexa::gui::FieldCtrl* target = getField("website")) target->setValue(Value(*website));
+        }
+    }
+    checkDuplicatesOnleave();
+}
+
+void FormViewInstantie::checkDuplicatesOnleave() {
+    if (!getState().isEditState()) return;
+    const ValuesMap values = getFieldValues();
+    persoon::colourDuplicateFields(*this, checkDuplicates(getTable(), values, getSettings(), editedId()), values);
+}
+
+void FormViewInstantie::fillBezoekAdresWithPostAdres(vexa::gui::FieldCtrl& field, const std::string& other) {
+    if (!getState().isEditState() || !field.getValue().isNone()) return;
+    const std::string straat = getFieldValueAsString("post_straatnaam");
+    if (straat.empty() || isPostOfficeBox(straat)) return;
+    if (vexa::gui::FieldCtrl* source = getField(other)) {
+        field.setValue(source->getValue());
+        field.SelectAll();
+    }
+}
+
+void FormViewInstantie::fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldCtrl& field, const std::string& other) {
+    if (!getState().isEditState() || !field.getValue().isNone()) return;
+    if (getFieldValueAsString("post_postcode") != getFieldValueAsString("bezoek_postcode")) return;
+    if (vexa::gui::FieldCtrl* source = getField(other)) field.setValue(source->getValue());
+}
+
+void FormViewInstantie::zoekKvKnummer(const std::string& fieldName) {
+    const std::string number = vexa::trim(getFieldValueAsString(fieldName));
+    std::optional<std::string> address = vexa::getSetting(number.empty() ? "kvk_search_url" : "kvk_lookup_url");
+    if (!address || address->empty()) {
+        vexa::gui::errormessage(_I("The address of the trade register is not set"), _I("Error"));
+        return;
+    }
+    if (!number.empty()) {
+        // Only digits go into the address.
+        if (number.find_first_not_of("0123456789") != std::string::npos) {
+            vexa::gui::errormessage(_I("A trade register number holds digits only"), _I("Error"));
+            return;
+        }
+        *address += kvkNumber(number);
+    }
+    if (!vexa::openWithDesktop(*address)) vexa::debug("The trade register could not be opened:", *address);
+}
+
+bool FormViewInstantie::onPreStore() {
+    if (!FormViewStdapp::onPreStore()) return false;
+    ValuesMap values = getFieldValues();
+    StoreContext context;
+    context.database = &getTable().getDatabase();
+    context.companyCountry = getCompanyCountry();
+    context.settings = getSettings();
+    context.ownId = editedId();
+    context.takeSequenceNumber = [db = context.database] { return takeVolgnummerInstantie(*db); };
+    context.stamp = persoon::changeStamp(std::time(nullptr));
+    context.interactive = vexa::gui::isInteractive();
+    const StoreOutcome outcome = storeRules(values, context);
+    setFieldValues(values);
+    if (!outcome.accepted && !outcome.focus.empty()) {
+        if (vexa::gui::FieldCtrl* field = getField(outcome.focus)) field->SetFocus();
+    }
+    return outcome.accepted;
+}
+
+void FormViewInstantie::onPostStore(std::int64_t id) {
+    FormViewStdapp::onPostStore(id);
+    vexa::persistence::Database& database = getTable().getDatabase();
+    const ValuesMap stored = getTable().getObjectById(id)->getValues();
+    if (text(stored, "naam_officieel") != officialNameAtEdit_) {
+        functie::updatePersoonInstantie(database,
+                                        {vexa::persistence::Condition::equals("Functie", "id_instantie", id)});
+    }
+    // A record just created: offer to link a person to it.
+    if (text(stored, "datum_gewijzigd") == text(stored, "datum_aangemaakt") &&
+        persoon::settingIsOn(getSettings(), "wizard") && vexa::gui::isInteractive()) {
+        wizard("Person", "Company", "Persoon", "Functie", "id_instantie", "id_persoon", id, "functie", 0);
+    }
+}
+
+bool FormViewInstantie::onPreDelete() {
+    const auto id = getCollection().getCurrentId();
+    if (!id) return false;
+    vexa::persistence::Database& database = getTable().getDatabase();
+    lockedPositions_.clear();
+    if (!deleteRules(database, *id, lockedPositions_)) {
+        for (std::int64_t f : lockedPositions_) database.getTableByName("Functie").releaseRecord(f);
+        lockedPositions_.clear();
+        return false;
+    }
+    return FormViewStdapp::onPreDelete();
+}
+
+void FormViewInstantie::onPostDelete(std::int64_t id) {
+    vexa::persistence::Database& database = getTable().getDatabase();
+    // The positions go now; their locks go with them.
+    afterDelete(database, id);
+    for (std::int64_t f : lockedPositions_) database.getTableByName("Functie").releaseRecord(f);
+    lockedPositions_.clear();
+}
+
+void FormViewInstantie::addFunctie() {
+    if (!checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
+                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
+                            ActionCheck("permissionCheck", {"TABLE_NEW_RECORD", "Functie"})},
+                           _I("Add Function")))
+        return;
+    const auto id = getCollection().getCurrentId();
+    if (!id) return;
+    wizard("Person", "Company", "Persoon", "Functie", "id_instantie", "id_persoon", *id, "functie", 0);
+}
+
+void FormViewInstantie::editFunctie() {
+    if (!checkBeforeAction({"selfCollectionNotEditing", ActionCheck("otherCollectionNotEditing", {"Functie"}),
+                            ActionCheck("permissionCheck", {"TABLE_EDIT_RECORD", "Functie"}),
+                            ActionCheck("refereeListNotEmpty", {kPositions})},
+                           _I("Edit Function")))
+        return;
+    auto found = getRefereeLists().find(kPositions);
+    if (found == getRefereeLists().end()) return;
+    const auto positionId = found->second->getCollection().getCurrentId();
+    if (!positionId) return;
+    if (RecordDialog dialog = editTabel("Functie", *positionId, {"id_instantie", "id_persoon"})) dialog->ShowModal();
+}
+
+void FormViewInstantie::removeFunctie() {
+    if (!checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
+                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
+                            ActionCheck("permissionCheck", {"TABLE_DELETE_RECORD", "Functie"})},
+                           _I("Delete Function")))
+        return;
+    removeRefereeCard(kPositions, "function");
+}
+
+}  // namespace stdapp::instantie

@@ -1,0 +1,82 @@
+// The organisations card: the card of `Instantie`, built from
+// table-instantie.xml. It fills one name from the other, suggests the
+// website from an info@ address, copies the mail address into an empty
+// visiting address, colours the fields of the duplicate check, and on store
+// and delete runs the organisation rules of instantieregels.h. After the
+// store it offers to link a new person through the link wizard and, when
+// the official name changed, rewrites the display texts of the positions
+// at the organisation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stdapp/formviewstdapp.h"
+#include "stdapp/instantie/instantieregels.h"
+
+namespace stdapp::instantie {
+
+class FormViewInstantie : public FormViewStdapp {
+public:
+    FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
+                      pugi::xml_node description);
+
+    bool onPreStore() override;
+    void onPostStore(std::int64_t id) override;
+    bool onPreDelete() override;
+    void onPostDelete(std::int64_t id) override;
+
+    // Leaving a name field: the empty one of the two names gets the other.
+    void vulNaam();
+    // Leaving an e-mail field: an info@ address sets the website.
+    void onSuggestEmailWebsite(vexa::gui::FieldCtrl& field);
+    // Colours the duplicate check's fields. Only in an edit state.
+    void checkDuplicatesOnleave();
+    // Entering a visiting address field: copies the mail address field
+    // `other` into an empty one, unless the mail address is a post-office box.
+    void fillBezoekAdresWithPostAdres(vexa::gui::FieldCtrl& field, const std::string& other);
+    // Entering the visiting house number: copies `other` when both postcodes agree.
+    void fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldCtrl& field, const std::string& other);
+
+    // Opens the trade register with the desktop's handler: its lookup
+    // address (setting kvk_lookup_url) followed by the number in the field
+    // `fieldName` padded to 8 digits, or its search page (kvk_search_url)
+    // when the field is empty.
+    void zoekKvKnummer(const std::string& fieldName);
+
+    // Links a person to the current organisation through the link wizard
+    // (a new person by default), after the card's checks.
+    void addFunctie();
+    void editFunctie();
+    void removeFunctie();
+
+    // Which positions the positions list shows.
+    enum class PositionFilter { All, Active, Inactive };
+    // Replaces the condition this filter added to "Functie.id_instantie" by
+    // the one of `filter` (none for All).
+    void setPositionFilter(PositionFilter filter);
+    // Pops up the filter menu under the filter button; the button shows the
+    // chosen filter afterwards.
+    void OnFilterMedewerkerButton(wxWindow* button);
+
+    // At the start of the program the positions list shows active positions.
+    bool offersAfterOpenApp() const override { return true; }
+    void onAfterOpenApp() override;
+
+    Settings getSettings() const;
+    std::string getCompanyCountry() const;
+
+protected:
+    void onNew() override;
+    // Remembers the official name as it was when editing started.
+    void onEdit() override;
+
+private:
+    std::optional<std::int64_t> editedId() const;
+    std::vector<std::int64_t> lockedPositions_;
+    std::string officialNameAtEdit_;
+    vexa::persistence::ConditionPtr positionFilter_;
+};
+
+}  // namespace stdapp::instantie
