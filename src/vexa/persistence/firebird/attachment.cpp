@@ -36,8 +36,6 @@ void AttachmentCore::enlist(const std::shared_ptr<TransactionState>& transaction
     transactions_.push_back(transaction);
 }
 
-// Also ends an attachment whose connection was lost, without throwing: the
-// server has ended it already.
 void AttachmentCore::detach() {
     if (!attachment) return;
     {
@@ -50,14 +48,7 @@ void AttachmentCore::detach() {
     }
     Status st;
     attachment->detach(&st);
-    if (st.failed()) {
-        Error error = st.error();
-        if (!error.isConnectionLost()) throw error;
-        // The server ended the attachment already: only the client's handle
-        // is left, which goes now, so that a new connection can be opened.
-        attachment.reset();
-        return;
-    }
+    st.check();
     attachment.forget();
 }
 
