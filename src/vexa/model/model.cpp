@@ -295,4 +295,11 @@ void Model::onDBChanged(const std::vector<std::int64_t>& ids) {
     toEveryCollection([&ids](Collection& c) { c.onDBChanged(ids); });
 }
 
+void Model::onRecordsPurged() {
+    toEveryCollection([](Collection& c) {
+        const std::vector<std::int64_t> ids = c.getIdList();
+        if (!ids.empty()) c.onDBChanged(ids);
+    });
+}
+
 }  // namespace vexa::model

@@ -221,6 +221,8 @@ public:
     void onUpdateObject(std::int64_t id) override;
     void onRemoveObject(std::int64_t id) override;
     void onDBChanged(const std::vector<std::int64_t>& ids) override;
+    // Every open collection checks each of its ids again.
+    void onRecordsPurged() override;
 
 private:
     template <class Step>

@@ -204,7 +204,8 @@ public:
     // Takes the record's lock for this workstation. A free lock goes to
     // exactly one of several workstations that try at once; a held one is
     // refused (acquired false, the holder text) unless `force`, which takes
-    // it over. GetError when the record does not exist; UpdateError when its
+    // it over. GetError when the record does not exist in the current mode
+    // (also when another workstation removed it); UpdateError when its
     // lock value is neither free nor held (no workstation writes such).
     LockAnswer lockRecord(const std::string& table, std::int64_t id, bool force = false);
     // Releases the lock when this workstation holds it; another's lock stays.
@@ -295,8 +296,14 @@ public:
 
     // Deletes, for good, the records of every registered table that are
     // marked deleted; id and version counters stay, so ids are never handed
-    // out again and versions never go back.
+    // out again and versions never go back. Each table's purged version
+    // (getPurgedVersion) rises to the highest version removed, and the
+    // tables' change events are posted, so that workstations that had not
+    // yet taken in a removal learn that records went (Table::onDBChanged).
     void compressDatabase();
+    // The highest version of `table` that a compression removed for good;
+    // 0 when none did.
+    std::int64_t getPurgedVersion(const std::string& table);
 
 private:
     friend class BulkWrite;

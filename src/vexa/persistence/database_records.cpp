@@ -268,9 +268,9 @@ LockAnswer Database::lockRecord(const std::string& table, std::int64_t id, bool 
     inWriteTransaction([&](fb::Transaction& tr) {
         if (force) {
             const ValueList old = prepared(tr, "UPDATE " + name +
-                                                   " SET mutex = 1, lockedby = ? WHERE id = ? "
+                                                   " SET mutex = 1, lockedby = ? WHERE id = ? AND deleted = ? "
                                                    "RETURNING OLD.mutex, OLD.lockedby, id")
-                                      .open(tr, {Bytes{holder}, id})
+                                      .open(tr, {Bytes{holder}, id, currentMode()})
                                       .fetchAll()
                                       .at(0);
             if (old.at(2).isNone()) throw noRecord(id);
@@ -286,14 +286,19 @@ LockAnswer Database::lockRecord(const std::string& table, std::int64_t id, bool 
         for (int attempt = 1;; ++attempt) {
             const std::uint64_t taken =
                 prepared(tr, "UPDATE " + name +
-                                 " SET mutex = 1, lockedby = ? WHERE id = ? AND (mutex = 0 OR mutex IS NULL)")
-                    .execute(tr, {Bytes{holder}, id});
+                                 " SET mutex = 1, lockedby = ? WHERE id = ? AND deleted = ? AND "
+                                 "(mutex = 0 OR mutex IS NULL)")
+                    .execute(tr, {Bytes{holder}, id, currentMode()});
             if (taken > 0) {
                 answer = {true, std::string()};
                 return;
             }
+            // A record another workstation removed is no record to lock:
+            // whatever the lock guarded would fail on it.
             const std::vector<ValueList> rows =
-                prepared(tr, "SELECT mutex, lockedby FROM " + name + " WHERE id = ?").open(tr, {id}).fetchAll();
+                prepared(tr, "SELECT mutex, lockedby FROM " + name + " WHERE id = ? AND deleted = ?")
+                    .open(tr, {id, currentMode()})
+                    .fetchAll();
             if (rows.empty()) throw noRecord(id);
             if (rows[0].at(0).isInt() && rows[0][0].asInt() > 0) {
                 answer = {false, textOf(rows[0].at(1))};
@@ -452,10 +457,34 @@ void Database::compressDatabase() {
     inWriteTransaction([&](fb::Transaction& tr) {
         for (Table* t : tables) {
             debug(format("Compressing table: %s", t->getName()));
-            tr.execute("DELETE FROM " + t->getName() + " WHERE deleted = 1");
+            const std::string& name = t->getName();
+            // Hold the counter row: removals committed after this reads
+            // the highest version are not removed unseen by it.
+            lockCounterIn(tr, name);
+            const Value highest = tr.executeScalar("SELECT MAX(version) FROM " + name + " WHERE deleted = 1");
+            if (!highest.isInt()) continue;
+            tr.execute("UPDATE vexa_tables SET purgedversion = MAXVALUE(COALESCE(purgedversion, 0), ?) WHERE name = ?",
+                       {highest, Bytes{name}});
+            tr.execute("DELETE FROM " + name + " WHERE deleted = 1");
+            // The table's change events, as its trigger posts them for a
+            // change: delivered when the transaction commits.
+            std::string posts;
+            const std::string& code = getTableCode(name);
+            for (std::size_t position = 0; position < code.size(); ++position)
+                if (code[position] == '1') posts += "POST_EVENT '" + std::to_string(position) + "'; ";
+            if (!posts.empty()) tr.execute("EXECUTE BLOCK AS BEGIN " + posts + "END");
         }
     });
     debug("END: compress database");
+}
+
+std::int64_t Database::getPurgedVersion(const std::string& table) {
+    const std::string& name = getTableByName(table).getName();
+    Value purged;
+    inReadTransaction([&](fb::Transaction& tr) {
+        purged = prepared(tr, "SELECT purgedversion FROM vexa_tables WHERE name = ?").executeScalar(tr, {Bytes{name}});
+    });
+    return purged.isInt() ? purged.asInt() : 0;
 }
 
 // ---- the registry (filled by the schema synchronisation) ----------------------

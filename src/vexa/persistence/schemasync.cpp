@@ -79,7 +79,7 @@ const std::vector<SystemTable>& systemTables() {
         {"vexa_databaseinfo",
          "CREATE TABLE vexa_databaseinfo (version STRING, firststartup STRING, lastlogin STRING, "
          "cr_directory TEXT, cr_md5key TEXT, privileges_password TEXT)"},
-        {"vexa_tables", "CREATE TABLE vexa_tables (name STRING, id integer, lastversion integer)"},
+        {"vexa_tables", "CREATE TABLE vexa_tables (name STRING, id integer, lastversion integer, purgedversion integer)"},
         {"vexa_columns", "CREATE TABLE vexa_columns (tablename STRING, columnname STRING, columntype STRING)"},
         {"vexa_enumchoices", "CREATE TABLE vexa_enumchoices (fieldname STRING, enumvalue STRING)"},
         {"vexa_loggedin",
@@ -210,6 +210,9 @@ void SchemaSync::_ensureSystemTablesExist() {
     ensure("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'VEXA_TABLES' AND "
            "RDB$FIELD_NAME = ?",
            "lastversion", "ALTER TABLE vexa_tables ADD lastversion integer");
+    ensure("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'VEXA_TABLES' AND "
+           "RDB$FIELD_NAME = ?",
+           "purgedversion", "ALTER TABLE vexa_tables ADD purgedversion integer");
     ensure("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?", "vexa_loggedin_id",
            "CREATE SEQUENCE vexa_loggedin_id");
 

@@ -207,7 +207,9 @@ void Table::onDBChanged() {
     // With the ties known, changes at the last version itself are looked at
     // too: another workstation may have committed one there after we took
     // that version in.
+    const std::int64_t knownBefore = lastVersion_;
     const std::vector<RecordVersion> rows = database_->getRecordVersionsFrom(name_, lastVersion_, !tiesKnown_);
+    const std::int64_t purged = database_->getPurgedVersion(name_);
     std::vector<std::int64_t> changed;
     std::int64_t newLast = lastVersion_;
     for (const RecordVersion& row : rows) {
@@ -221,6 +223,13 @@ void Table::onDBChanged() {
     std::erase_if(seen_, [&](const auto& entry) { return entry.second < lastVersion_; });
     for (std::int64_t id : changed) removeFromCache(id);
     if (!changed.empty() && model_) model_->onDBChanged(changed);
+    if (purged > purgedSeen_) {
+        purgedSeen_ = purged;
+        if (purged >= knownBefore) {
+            cache_.clear();
+            if (model_) model_->onRecordsPurged();
+        }
+    }
 }
 
 // ---- cache ---------------------------------------------------------------------
@@ -262,7 +271,14 @@ void Table::noteOwnWrite(std::int64_t id, std::int64_t version) {
 
 std::int64_t Table::getDBObjectVersion(std::int64_t id) const { return database_->getRecordVersion(name_, id); }
 
-LockAnswer Table::lockRecord(std::int64_t id, bool force) { return database_->lockRecord(name_, id, force); }
+LockAnswer Table::lockRecord(std::int64_t id, bool force) {
+    const LockAnswer answer = database_->lockRecord(name_, id, force);
+    // Another workstation may have stored the record after it was cached and
+    // before its change was taken in: what is edited under the lock is read
+    // anew, or a store would write back the older values over its change.
+    if (answer.acquired) removeFromCache(id);
+    return answer;
+}
 
 bool Table::releaseRecord(std::int64_t id) { return database_->releaseRecord(name_, id); }
 

@@ -55,6 +55,10 @@ public:
     // Records other workstations changed (added, updated or removed), in the
     // order of their versions; never empty.
     virtual void onDBChanged(const std::vector<std::int64_t>& ids) = 0;
+    // Records were removed for good (the database was compressed) whose
+    // removal this workstation may not have taken in: every id the model
+    // holds is to be checked again. Nothing by default.
+    virtual void onRecordsPurged() {}
     // The export descriptions of the table's view; none by default.
     virtual ExportMap getExports() const { return {}; }
 };
@@ -165,7 +169,10 @@ public:
 
     // Takes in other workstations' changes: evicts the changed records from
     // the cache, moves the last known version up, and tells the model the
-    // changed ids (when there are any).
+    // changed ids (when there are any). When a compression removed for good
+    // records at or above the version known before, it empties the cache
+    // and tells the model (onRecordsPurged), since their removal left no
+    // version behind to find.
     void onDBChanged();
 
     // ---- cache ------------------------------------------------------------
@@ -184,6 +191,8 @@ public:
     void setLastVersion(std::int64_t version);
     // The record's stored version (GetError when there is no such record).
     std::int64_t getDBObjectVersion(std::int64_t id) const;
+    // Takes the record's lock (Database::lockRecord); once it is held the
+    // cached object is evicted, so that the next read gives what is stored.
     LockAnswer lockRecord(std::int64_t id, bool force = false);
     bool releaseRecord(std::int64_t id);
 
@@ -219,6 +228,8 @@ private:
     // Whether seen_ holds every change at lastVersion_ taken in so far (not
     // so after setLastVersion).
     bool tiesKnown_ = false;
+    // The table's purged version as onDBChanged last read it.
+    std::int64_t purgedSeen_ = 0;
     std::unordered_map<std::int64_t, std::shared_ptr<DBObject>> cache_;
     TableModel* model_ = nullptr;
 };

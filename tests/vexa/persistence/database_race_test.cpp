@@ -130,11 +130,7 @@ namespace {
 // both alter the same table: one alters it, the other waits and finds it
 // altered. Neither drops the other's copy, and every record keeps every
 // value. Several rounds, so that the two meet at different steps.
-// Disabled: about one run in four ends in heap corruption when two Database
-// objects of one process alter the same table at the same moment (separate
-// processes, as workstations are, do not share that memory). Run it with
-// --gtest_also_run_disabled_tests while chasing the cause.
-TEST_F(StartingTogether, DISABLED_BothWorkstationsAlterAChangedTableWithoutLosingARecord) {
+TEST_F(StartingTogether, BothWorkstationsAlterAChangedTableWithoutLosingARecord) {
     constexpr int records = 2000;
     const std::string before =
         schemaXml("<table name=\"Item\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>");
@@ -142,11 +138,12 @@ TEST_F(StartingTogether, DISABLED_BothWorkstationsAlterAChangedTableWithoutLosin
     {
         Database& db = open(before);
         db.initialize();
+        // The bulk write ends before its Database does.
         BulkWrite bulk(db, {1000, std::chrono::seconds(10)});
         for (int i = 1; i <= records; ++i) db.addRecord("Item", {{"naam", Bytes{std::to_string(i)}}});
         bulk.commit();
-        closeAll();
     }
+    closeAll();
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         // Each round adds one column and drops the previous round's.

@@ -49,7 +49,7 @@ TEST_F(SchemaSynchronisation, FreshDatabaseGetsDomainsSystemTablesSessionTrigger
                                      "VEXA_PRIVILEGES_USER", "VEXA_PRIVILEGES_GROUP",
                                      "VEXA_PRIVILEGES_GROUP_HAS_USER", "VEXA_PRIVILEGES_USER_HAS_RULE",
                                      "VEXA_PRIVILEGES_GROUP_HAS_RULE", "VEXA_ALTERATIONS"}));
-    EXPECT_EQ(columnsOf("VEXA_TABLES"), (std::vector<std::string>{"NAME", "ID", "LASTVERSION"}));
+    EXPECT_EQ(columnsOf("VEXA_TABLES"), (std::vector<std::string>{"NAME", "ID", "LASTVERSION", "PURGEDVERSION"}));
     EXPECT_EQ(names("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
               (std::set<std::string>{"VEXA_LOGGEDIN_ID"}));
     EXPECT_EQ(columnsOf("VEXA_DATABASEINFO"),
@@ -63,8 +63,8 @@ TEST_F(SchemaSynchronisation, FreshDatabaseGetsDomainsSystemTablesSessionTrigger
     EXPECT_EQ(db.getUpdateInfo({"installerfile", "installerversion"}), (ValueList{Bytes{}, ""}));
 }
 
-// A database made before the version counter and the session sequence
-// existed gets them, and its versions go on above the highest it holds.
+// A database made before the version counter, the purged version and the
+// session sequence existed gets them, and its versions go on above the highest it holds.
 TEST_F(SchemaSynchronisation, AnOlderDatabaseGetsTheVersionCounterAndTheSessionSequence) {
     const std::string item = schemaXml("<table name=\"Item\"><column name=\"naam\" type=\"dbtypes.stringType\"/></table>");
     Database& first = openInitialized(item);
@@ -72,10 +72,11 @@ TEST_F(SchemaSynchronisation, AnOlderDatabaseGetsTheVersionCounterAndTheSessionS
     closeAll();
     execute("DROP SEQUENCE vexa_loggedin_id");
     execute("ALTER TABLE vexa_tables DROP lastversion");
+    execute("ALTER TABLE vexa_tables DROP purgedversion");
     execute("UPDATE Item SET version = 41");
 
     Database& db = openInitialized(item);
-    EXPECT_EQ(columnsOf("VEXA_TABLES"), (std::vector<std::string>{"NAME", "ID", "LASTVERSION"}));
+    EXPECT_EQ(columnsOf("VEXA_TABLES"), (std::vector<std::string>{"NAME", "ID", "LASTVERSION", "PURGEDVERSION"}));
     EXPECT_EQ(db.addRecord("Item", {{"naam", Bytes{"b"}}}), (AddAnswer{2, 42}));
     EXPECT_EQ(db.sessions().loginUser("Gast", "", "PC1", "t", {"Item", "naam", "naam"}), std::optional<std::int64_t>(1));
 }
