@@ -30,6 +30,9 @@ inline constexpr const char* kCompanyTable = "Bedrijfsgegevens";
 inline constexpr const char* kDescriptionFile = "companydata-view.xml";
 // The company name a new database holds.
 inline constexpr const char* kDefaultCompanyName = "Uw bedrijfsnaam";
+// The company data dialog's title when its description gives none; it
+// also names the merge fields ("Bedrijfs gegevens_land").
+inline constexpr const char* kCompanyDataTitle = "Bedrijfs gegevens";
 
 using CompanyValues = std::map<std::string, std::string>;
 

@@ -8,7 +8,6 @@
 
 #include "vexa/core/errors.h"
 #include "vexa/core/textformat.h"
-#include "vexa/exchange/companydata.h"
 #include "vexa/gui/cards/cardattributes.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
@@ -26,7 +25,7 @@ namespace {
 
 std::string titleOf(pugi::xml_node description) {
     const std::string title = description.attribute("title").value();
-    return title.empty() ? vexa::exchange::kCompanyDataTitle : title;
+    return title.empty() ? kCompanyDataTitle : title;
 }
 
 long styleOf(pugi::xml_node description) {

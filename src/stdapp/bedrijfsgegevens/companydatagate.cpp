@@ -9,7 +9,6 @@
 #include "vexa/core/logger.h"
 #include "vexa/core/paths.h"
 #include "vexa/core/textformat.h"
-#include "vexa/exchange/companydata.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/shell/commandids.h"
 #include "vexa/languages/languages.h"
@@ -77,7 +76,7 @@ void addCompanyDataServices(vexa::gui::FrameServices& services, db::Database& da
     db::Table* table = companyTable(database);
     if (!table) return;
     // The title of the described dialog names the merge fields.
-    std::string title = vexa::exchange::kCompanyDataTitle;
+    std::string title = kCompanyDataTitle;
     pugi::xml_document document;
     if (document.load_file(vexa::getXmlfilePath(kDescriptionFile).c_str())) {
         const std::string described = document.document_element().attribute("title").value();

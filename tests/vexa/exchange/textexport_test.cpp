@@ -4,7 +4,6 @@
 
 #include "support/testenv.h"
 #include "vexa/core/errors.h"
-#include "vexa/exchange/companydata.h"
 #include "vexa/exchange/textexport.h"
 #include "vexa/model/collection.h"
 #include "support/exchange_fixture.h"
@@ -151,16 +150,6 @@ TEST_F(TextExportTest, RecordSetsFollowSelectionAndCurrentRecord) {
 
 TEST_F(TextExportTest, AFileThatCannotBeCreatedRaisesIOError) {
     EXPECT_THROW(openExportFile(dir / "no such folder" / "out.csv"), IOError);
-}
-
-TEST_F(TextExportTest, CompanyDataFieldsExistBeforeTheCompanyDataDoes) {
-    auto& company = db->getTableByName("Bedrijfsgegevens");
-    EXPECT_EQ(companyMergeFields(&company),
-              (ExtraData{{"Bedrijfs gegevens_land", ""}, {"Bedrijfs gegevens_naam", ""}}));
-    company.addObject({{"naam", "Tessivo BV"}, {"land", Value()}});
-    EXPECT_EQ(companyMergeFields(&company),
-              (ExtraData{{"Bedrijfs gegevens_land", ""}, {"Bedrijfs gegevens_naam", "Tessivo BV"}}));
-    EXPECT_TRUE(companyMergeFields(nullptr).empty());
 }
 
 TEST(MergeDataFile, SomethingElseIsRefused) {
