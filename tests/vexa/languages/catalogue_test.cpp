@@ -93,6 +93,15 @@ TEST(Catalogue, ALaterPairWins) {
     EXPECT_EQ(c.at("Find"), "Zoek");
 }
 
+// A second pair for a text would silently replace the first translation.
+TEST(Catalogue, TheDutchCatalogueGivesEachTextOnce) {
+    std::set<std::string> seen;
+    std::string twice;
+    for (const auto& [english, dutch] : vexa::dutchCataloguePairs())
+        if (!seen.insert(english).second) twice += "\n  " + std::string(english);
+    EXPECT_TRUE(twice.empty()) << "texts with more than one Dutch pair:" << twice;
+}
+
 TEST(Catalogue, TheActiveLanguageTranslatesAndUnknownTextsStayAsTheyAre) {
     vexa::setActiveLanguage(vexa::Language::Dutch);
     EXPECT_EQ(_I("Find a %s"), "Zoek een %s");
