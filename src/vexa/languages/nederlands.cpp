@@ -1176,6 +1176,16 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"You cannot open a correspondence document while in editmode, save card first",
          "U kunt geen correspondentiedocument openen tijdens het bewerken, sla de kaart eerst op"},
         {"correspondence", "correspondentie"},
+        {"Add hours", "Uren toevoegen"},
+        {"Add note", "Notitie toevoegen"},
+        {"Add participant", "Deelnemer toevoegen"},
+        {"Finish", "Afronden"},
+        {"Mail", "Mailen"},
+        {"Notes overview", "Notitieoverzicht"},
+        {"Open card", "Kaart openen"},
+        {"Participants", "Deelnemers"},
+        {"Search", "Zoeken"},
+        {"Project", "Project"},
     };
     return pairs;
 }
