@@ -84,6 +84,23 @@ FormViewProject::FormViewProject(wxWindow* parent, std::shared_ptr<vexa::model::
         {"openCorrespondentie", &FormViewProject::openCorrespondentie},
         {"removeCorrespondentie", &FormViewProject::removeCorrespondentie},
     };
+    // The lists show the names behind the links rather than their ids; a
+    // user's own list configuration replaces these later.
+    const std::pair<const char*, std::vector<std::string>> columns[] = {
+        {"Project_Koppeling.id_project",
+         {"id_instantie.naam", "id_persoon.naam_volledig_informeel", "id_functie.functie", "opmerking"}},
+        {"Uren.id_project", {"datum", "id_medewerker.inlognaam", "activiteit", "uren"}},
+        {"Notitie.id_project", {"datum", "onderwerp", "datum_af", "status", "id_medewerker.inlognaam"}},
+    };
+    for (const auto& [key, names] : columns)
+        if (auto found = getRefereeLists().find(key); found != getRefereeLists().end())
+        {
+            found->second->setColumnNames(names);
+            found->second->setUserColumnNames({{"id_instantie.naam", "Organisatie"},
+                                               {"id_persoon.naam_volledig_informeel", "Persoon"},
+                                               {"id_functie.functie", "Functie"},
+                                               {"id_medewerker.inlognaam", "Medewerker"}});
+        }
     for (const auto& [name, method] : commands)
         addOperation(name, [this, method = method](const gui::CallContext& c) {
             c.expectCount(0);
