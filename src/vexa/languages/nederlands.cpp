@@ -1182,6 +1182,8 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Finish", "Afronden"},
         {"Mail", "Mailen"},
         {"Notes overview", "Notitieoverzicht"},
+        {"Notes of today", "Notities van vandaag"},
+        {"Advanced note filter", "Geavanceerd notitiefilter"},
         {"Open card", "Kaart openen"},
         {"Participants", "Deelnemers"},
         {"Search", "Zoeken"},
