@@ -198,6 +198,8 @@ void NoteCommands::viewNotitie() {
     const auto id = currentNoteId();
     if (!id) return;
     RecordDialog dialog = card_.showTabel("Notitie", *id);
+    if (kind_ == NoteCard::Functie)
+        if (const auto position = card_.getCollection().getCurrentId()) fillFromPosition(dialog->getCard(), *position);
     dialog->ShowModal();
 }
 
@@ -216,6 +218,8 @@ void NoteCommands::searchNotitie() {
     const Found found = findIn(card_, "Notitie", {}, list->computeConditions());
     if (!found.ok || !found.record) return;
     RecordDialog dialog = card_.showTabel("Notitie", found.record->getId());
+    if (kind_ == NoteCard::Functie)
+        if (const auto position = card_.getCollection().getCurrentId()) fillFromPosition(dialog->getCard(), *position);
     dialog->ShowModal();
 }
 

@@ -10,6 +10,7 @@
 #include "support/windowpicture.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/gui/tableview/calltext.h"
 
 namespace tessivo::test {
 namespace {
@@ -86,6 +87,29 @@ TEST_F(ProjectCards, CancellingTheDeleteQuestionRefusesTheDelete) {
     answers_.answerChoices({vexa::gui::Button::Cancel, {}});
     EXPECT_FALSE(card.onPreDelete());
     EXPECT_EQ(table("Uren").getIdList().size(), 1u);
+}
+
+TEST_F(ProjectCards, AParticipantAddedAsAPositionBringsItsOrganisationAndPerson) {
+    const std::int64_t project = add("Project", {{"naam", std::string("Nieuwbouw")}});
+    const std::int64_t organisation = add("Instantie", {{"naam", std::string("Jansen BV")}});
+    const std::int64_t person = add("Persoon", {{"achternaam", std::string("Jansen")}});
+    const std::int64_t position = add("Functie", {{"id_instantie", organisation}, {"id_persoon", person},
+                                                  {"instantie_Persoon", std::string("Jansen BV - Jansen")}});
+    auto& card = this->card<stdapp::project::FormViewProject>("Project");
+    collection("Project")->setCurrentNumberById(project);
+    {
+        vexa::gui::ScopedNonInteractive batch;
+        vexa::gui::interactiveMode().defaultResult = vexa::gui::Button::Ok;
+        vexa::gui::interactiveMode().defaultString = "Position";
+        vexa::gui::interactiveMode().defaultObjectId = position;
+        card.runCall(vexa::gui::parseCallText("addDeelnemer()"));
+    }
+    const auto participants = table("Project_Koppeling").getIdList();
+    ASSERT_EQ(participants.size(), 1u);
+    EXPECT_EQ(get("Project_Koppeling", participants[0], "id_project"), Value(project));
+    EXPECT_EQ(get("Project_Koppeling", participants[0], "id_functie"), Value(position));
+    EXPECT_EQ(get("Project_Koppeling", participants[0], "id_instantie"), Value(organisation));
+    EXPECT_EQ(get("Project_Koppeling", participants[0], "id_persoon"), Value(person));
 }
 
 TEST_F(ProjectCards, AProjectWithParticipantsAndHoursOnTheScreen) {
