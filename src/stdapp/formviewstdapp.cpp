@@ -4,11 +4,15 @@
 #include <cctype>
 #include <set>
 
+#include <wx/button.h>
+#include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include "stdapp/linking.h"
+#include "stdapp/notitie/findnotedialog_ui.h"
+#include "stdapp/notitie/notitieregels.h"
 #include "stdapp/stdapp.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/logger.h"
@@ -475,6 +479,60 @@ void FormViewStdapp::vulKenmerkenTussenTabel(const std::string& junctionTable, c
     vexa::debug(format("Characteristics linked: %i, failed: %i", count.added, count.failed));
 }
 
+// ---- the note filter ---------------------------------------------------------------------
+
+void FormViewStdapp::changeNotitieMask(const std::string& key, const notitie::OptionalDate& from,
+                                       const notitie::OptionalDate& till) {
+    gui::RefereeListView* list = getRefereeListForNotitie();
+    if (!list) {
+        vexa::debug(format("The card of %s has no note list to filter", getTable().getName()));
+        return;
+    }
+    const notitie::NoteFilterConditions conditions = notitie::noteFilterConditions(key, from, till);
+    for (persistence::ConditionPtr* old : {&noteFilterCondition_, &fromDateCondition_, &tillDateCondition_}) {
+        if (*old) list->removeExternalCondition(*old);
+        old->reset();
+    }
+    noteFilterCondition_ = conditions.status;
+    tillDateCondition_ = conditions.till;
+    fromDateCondition_ = conditions.from;
+    for (const persistence::ConditionPtr& added : {noteFilterCondition_, tillDateCondition_, fromDateCondition_})
+        if (added) list->addExternalCondition(added);
+}
+
+void FormViewStdapp::showNotesOfToday() {
+    changeNotitieMask(notitie::kOnafgerond, std::nullopt, notitie::datePartsOf(localNow()));
+}
+
+void FormViewStdapp::makeNoteSelection() {
+    const std::optional<notitie::NoteFilterAnswer> answer = notitie::showFindNoteDialog(this);
+    if (!answer) return;
+    changeNotitieMask(answer->key, answer->from, answer->till);
+    if (noteFilterButton_) noteFilterButton_->SetLabel(gui::toWx(notitie::noteFilterLabel("Advanced")));
+}
+
+void FormViewStdapp::OnFilterNotitieButton(wxWindow* button) {
+    if (!button) return;
+    noteFilterButton_ = button;
+    wxMenu menu;
+    const auto& entries = notitie::noteFilterMenu();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        menu.Append(wxID_HIGHEST + 1 + static_cast<int>(i), gui::toWx(_I(entries[i].text)));
+    const int chosen = button->GetPopupMenuSelectionFromUser(menu, 0, button->GetSize().GetHeight());
+    const int index = chosen - wxID_HIGHEST - 1;
+    if (chosen == wxID_NONE || index < 0 || index >= static_cast<int>(entries.size())) return;
+    const wxSize size = button->GetSize();
+    if (entries[index].key) {
+        changeNotitieMask(entries[index].key, std::nullopt, std::nullopt);
+        button->SetLabel(gui::toWx(notitie::noteFilterLabel(entries[index].label)));
+    } else {
+        makeNoteSelection();
+    }
+    // The label must not resize the button.
+    button->SetMinSize(size);
+    button->SetSize(size);
+}
+
 // ---- fields ---------------------------------------------------------------------------------
 
 void FormViewStdapp::onEnterSuggestText(gui::FieldCtrl& field, const std::string& suggestion) {
@@ -504,6 +562,11 @@ void FormViewStdapp::offerOperations() {
         c.expectCount(1);
         onLeaveSuggestText(fieldOf(c), c.texts(0));
     });
+    addOperation("OnFilterNotitieButton", [this](const gui::CallContext& c) {
+        OnFilterNotitieButton(dynamic_cast<wxWindow*>(c.subject()));
+    });
+    addOperation("showNotesOfToday", [this](const gui::CallContext&) { showNotesOfToday(); });
+    addOperation("makeNoteSelection", [this](const gui::CallContext&) { makeNoteSelection(); });
     addOperation("removeRefereeCard", [this](const gui::CallContext& c) {
         c.expectCount(2);
         removeRefereeCard(c.text(0), c.text(1));

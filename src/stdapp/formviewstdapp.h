@@ -29,6 +29,7 @@
 #include "stdapp/actionchecks.h"
 #include "stdapp/changelog.h"
 #include "stdapp/documentname.h"
+#include "stdapp/notitie/notefilter.h"
 #include "vexa/gui/cards/formviewxml.h"
 #include "vexa/persistence/conditions.h"
 
@@ -131,6 +132,19 @@ public:
     virtual vexa::gui::RefereeListView* getRefereeListForNotitie() { return nullptr; }
     virtual vexa::gui::RefereeListView* getRefereeListForCorrespondentie();
 
+    // ---- the note filter (notitie/notefilter.h) -----------------------------------
+    // Replaces the conditions the filter put on the card's note list by those
+    // of `key` and the due-date bounds; a card without a note list only logs.
+    void changeNotitieMask(const std::string& key, const notitie::OptionalDate& from,
+                           const notitie::OptionalDate& till);
+    // Unfinished notes due today or earlier.
+    void showNotesOfToday();
+    // The advanced filter dialog; on Ok its filter is applied.
+    void makeNoteSelection();
+    // Pops up the filter menu under `button` and remembers the button, whose
+    // label then shows the chosen filter.
+    void OnFilterNotitieButton(wxWindow* button);
+
     // ---- CheckSubject ----------------------------------------------------------------
     const vexa::model::Collection& ownCollection() const override { return getCollection(); }
     std::string ownTableName() const override;
@@ -162,6 +176,7 @@ private:
     vexa::persistence::ConditionPtr tillDateCondition_;
     vexa::persistence::ConditionPtr documentFilterCondition_;
     std::filesystem::path workingDirectory_;
+    wxWindow* noteFilterButton_ = nullptr;
 };
 
 }  // namespace stdapp

@@ -10,6 +10,8 @@
 #include "stdapp/land/registration.h"
 #include "stdapp/medewerker/registration.h"
 #include "stdapp/menu/registration.h"
+#include "stdapp/notitie/registration.h"
+#include "stdapp/project/registration.h"
 #include "stdapp/persoon/registration.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
@@ -63,6 +65,8 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     land::registerArea(registry);
     medewerker::registerArea(registry);
     menu::registerArea(registry);
+    notitie::registerArea(registry);
+    project::registerArea(registry);
     persoon::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);

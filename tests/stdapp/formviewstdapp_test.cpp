@@ -45,13 +45,13 @@ TEST_F(CardBase, ADescriptionNamingTheRegisteredBaseGetsItsCard) {
     for (vexa::persistence::Table* table : database.getTables())
         models.push_back(std::make_unique<vexa::model::Model>(*table));
     // A description that calls no operation of a card of its own.
-    vexa::gui::ViewDescription view = vexa::gui::readViewDescriptionFile("Project");
+    vexa::gui::ViewDescription view = vexa::gui::readViewDescriptionFile("Uren");
     view.formViewClass = "stdapp.FormViewStdapp";
 
     auto* window = new wxFrame(nullptr, wxID_ANY, "card");
-    vexa::gui::FormView* card = vexa::gui::createCard(window, findModel(models, "Project").getCollectionByName("default"), view);
+    vexa::gui::FormView* card = vexa::gui::createCard(window, findModel(models, "Uren").getCollectionByName("default"), view);
     EXPECT_NE(dynamic_cast<stdapp::FormViewStdapp*>(card), nullptr);
-    EXPECT_NE(card->getField("naam"), nullptr);
+    EXPECT_NE(card->getField("activiteit"), nullptr);
     window->Destroy();
     wxTheApp->ProcessIdle();
 }

@@ -46,27 +46,28 @@ TEST_F(Linking, TheWizardLinksAnExistingRecordThroughAJunctionCardWithItsOwnRule
 }
 
 TEST_F(Linking, TheWizardLinksANewRecordMadeInARecordDialog) {
-    // Projects: a new one needs nothing typed, so the batch dialog stores it.
+    // Documents: a new one needs nothing typed, so the batch dialog stores
+    // it; the letter that files it is the junction record.
     const std::int64_t person = add("Persoon", {{"achternaam", "Jansen"}});
     auto& card = this->card("Persoon");
-    const auto before = table("Project").getIdList();
+    const auto before = table("Document").getIdList();
     {
         vexa::gui::ScopedNonInteractive batch;
         vexa::gui::interactiveMode().defaultResult = vexa::gui::Button::Ok;
-        vexa::gui::interactiveMode().defaultString = "New Project";
-        card.wizard("Project", "Persoon", "Project", "Project_Koppeling", "id_persoon", "id_project", person,
-                    "opmerking");
+        vexa::gui::interactiveMode().defaultString = "New Document";
+        card.wizard("Document", "Persoon", "Document", "Correspondentie", "id_persoon", "id_document", person,
+                    "betreft");
     }
-    std::vector<std::int64_t> projects;
-    for (std::int64_t id : table("Project").getIdList())
-        if (std::find(before.begin(), before.end(), id) == before.end()) projects.push_back(id);
-    ASSERT_EQ(projects.size(), 1u);
-    const auto links = table("Project_Koppeling")
-                           .getIdList({vexa::persistence::Condition::create("equals", "Project_Koppeling",
+    std::vector<std::int64_t> documents;
+    for (std::int64_t id : table("Document").getIdList())
+        if (std::find(before.begin(), before.end(), id) == before.end()) documents.push_back(id);
+    ASSERT_EQ(documents.size(), 1u);
+    const auto links = table("Correspondentie")
+                           .getIdList({vexa::persistence::Condition::create("equals", "Correspondentie",
                                                                             "id_persoon", person)});
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(get("Project_Koppeling", links[0], "id_project"), vexa::Value(projects[0]));
-    EXPECT_FALSE(collection("Project_Koppeling", "dialog-temp")->getState().isEditState());
+    EXPECT_EQ(get("Correspondentie", links[0], "id_document"), vexa::Value(documents[0]));
+    EXPECT_FALSE(collection("Correspondentie", "dialog-temp")->getState().isEditState());
 }
 
 TEST_F(Linking, ACancelledWizardChangesNothing) {

@@ -47,6 +47,9 @@ std::string fieldText(const vexa::gui::FieldCtrl& field) {
 FormViewFunctie::FormViewFunctie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                  pugi::xml_node description)
     : FormViewStdapp(parent, std::move(collection), description) {
+    // The note commands (notitie/notitiecommands.h).
+    for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Functie))
+        addOperation(name, std::move(operation));
     addOperation("onLeaveEmailField", [this](const vexa::gui::CallContext& c) { onLeaveEmailField(fieldOf(c)); });
     addOperation("onLeaveMobielField", [this](const vexa::gui::CallContext& c) { onLeaveMobielField(fieldOf(c)); });
     addOperation("onEnterEmailField", [this](const vexa::gui::CallContext& c) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/functie/functieregels.h"
 
 namespace vexa::persistence {
@@ -21,6 +22,11 @@ class FormViewFunctie : public FormViewStdapp {
 public:
     FormViewFunctie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                     pugi::xml_node description);
+
+    // The card's note list, "Notitie.id_functie" (notitie/notitiecommands.h).
+    vexa::gui::RefereeListView* getRefereeListForNotitie() override {
+        return notitie::noteList(*this, notitie::NoteCard::Functie);
+    }
 
     bool onPreStore() override;
     bool onPreDelete() override;

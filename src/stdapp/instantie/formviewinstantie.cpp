@@ -56,6 +56,9 @@ vexa::gui::FieldCtrl& fieldOf(const vexa::gui::CallContext& c) {
 FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                      pugi::xml_node description)
     : FormViewStdapp(parent, std::move(collection), description) {
+    // The note commands (notitie/notitiecommands.h).
+    for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Instantie))
+        addOperation(name, std::move(operation));
     addOperation("vulNaam", [this](const vexa::gui::CallContext&) { vulNaam(); });
     addOperation("onSuggestEmailWebsite",
                  [this](const vexa::gui::CallContext& c) { onSuggestEmailWebsite(fieldOf(c)); });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/instantie/instantieregels.h"
 
 namespace stdapp::instantie {
@@ -21,6 +22,11 @@ class FormViewInstantie : public FormViewStdapp {
 public:
     FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                       pugi::xml_node description);
+
+    // The card's note list, "Notitie.id_instantie" (notitie/notitiecommands.h).
+    vexa::gui::RefereeListView* getRefereeListForNotitie() override {
+        return notitie::noteList(*this, notitie::NoteCard::Instantie);
+    }
 
     bool onPreStore() override;
     void onPostStore(std::int64_t id) override;

@@ -37,6 +37,9 @@ std::map<std::string, std::string> firstRecord(vexa::persistence::Database& data
 FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                  pugi::xml_node description)
     : FormViewStdapp(parent, std::move(collection), description) {
+    // The note commands (notitie/notitiecommands.h).
+    for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Persoon))
+        addOperation(name, std::move(operation));
     addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
     addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
     addOperation("overzicht", [this](const vexa::gui::CallContext& c) {

@@ -11,6 +11,7 @@
 
 #include "stdapp/persoon/persoonregels.h"
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/notitie/notitiecommands.h"
 
 namespace stdapp::persoon {
 
@@ -18,6 +19,11 @@ class FormViewPersoon : public FormViewStdapp {
 public:
     FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                     pugi::xml_node description);
+
+    // The card's note list, "Notitie.id_persoon" (notitie/notitiecommands.h).
+    vexa::gui::RefereeListView* getRefereeListForNotitie() override {
+        return notitie::noteList(*this, notitie::NoteCard::Persoon);
+    }
     // The persons report of the records the user chooses, in the print
     // preview.
     void overzicht();

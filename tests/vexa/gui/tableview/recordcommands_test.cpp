@@ -219,7 +219,8 @@ TEST_F(RecordCommands, AnActionOfThePositionsGoesToThePerson) {
     frame_->select("database/Functie");
     vexa::gui::TableView& positions = tableView("Functie");
     positions.getCollection().setCurrentNumberById(position);
-    ASSERT_EQ(positions.getDescription().actions.size(), 2u);
+    ASSERT_FALSE(positions.getDescription().actions.empty());
+    ASSERT_EQ(positions.getDescription().actions[0].name, "Go to the person");
     view_->getCollection().end();  // somewhere else first
     positions.runAction(0);
     EXPECT_TRUE(answers_.asked().empty());
