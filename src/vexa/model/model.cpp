@@ -31,8 +31,13 @@ Model::Model(persistence::Table& table, gui::TableView* view) : table_(&table), 
         findMethods_.push_back(method);
         collectionMethods_.push_back(method);
     }
-    for (const std::string& name : systemCollectionNames())
-        addSystemCollection(name, std::make_shared<Collection>(*this));
+    // One query for all of them: they start alike, over the whole table.
+    std::shared_ptr<Collection> first;
+    for (const std::string& name : systemCollectionNames()) {
+        auto collection = first ? std::make_shared<Collection>(*this, *first) : std::make_shared<Collection>(*this);
+        if (!first) first = collection;
+        addSystemCollection(name, std::move(collection));
+    }
     table.setModel(this);
 }
 
