@@ -234,6 +234,7 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"A direction", "Een richting"},
         {"A font", "Een lettertype"},
         {"A pair of numbers", "Een paar getallen"},
+        {"A width", "Een breedte"},
         {"A truth value", "Een waarheidswaarde"},
         {"A window style", "Een vensterstijl"},
         {"four child elements expected (exports, actions, templates, card), found %i", "vier kindelementen verwacht (exports, acties, sjablonen, kaart), gevonden: %i"},
