@@ -2,8 +2,6 @@
 
 #include <ctime>
 
-#include <wx/menu.h>
-
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/instantie/volgnummerinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"
@@ -80,53 +78,14 @@ FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::mod
         if (auto* event = dynamic_cast<wxEvent*>(subject)) subject = event->GetEventObject();
         OnFilterMedewerkerButton(dynamic_cast<wxWindow*>(subject));
     });
+    offerLinkCommands();
 }
 
 void FormViewInstantie::onAfterOpenApp() { setPositionFilter(PositionFilter::Active); }
 
-void FormViewInstantie::setPositionFilter(PositionFilter filter) {
-    auto found = getRefereeLists().find(kPositions);
-    if (found == getRefereeLists().end()) return;
-    vexa::gui::RefereeListView& list = *found->second;
-    if (positionFilter_) list.removeExternalCondition(positionFilter_);
-    positionFilter_.reset();
-    if (filter == PositionFilter::All) return;
-    positionFilter_ = vexa::persistence::Condition::equals("Functie", "inactief", Value(filter == PositionFilter::Inactive));
-    list.addExternalCondition(positionFilter_);
-}
+void FormViewInstantie::setPositionFilter(PositionFilter filter) { positionFilter_.set(*this, filter); }
 
-void FormViewInstantie::OnFilterMedewerkerButton(wxWindow* button) {
-    if (!button) return;
-    struct Choice {
-        const char* entry;
-        const char* label;
-        PositionFilter filter;
-    };
-    static const Choice choices[] = {
-        {_N("All employees"), _N("Filter: all"), PositionFilter::All},
-        {_N("All active employees"), _N("Filter: active"), PositionFilter::Active},
-        {_N("All inactive employees"), _N("Filter: inactive"), PositionFilter::Inactive},
-    };
-    wxMenu menu;
-    for (int i = 0; i < 3; ++i) menu.Append(wxID_HIGHEST + 1 + i, vexa::gui::toWx(_I(choices[i].entry)));
-    const int chosen = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().GetHeight()));
-    if (chosen < wxID_HIGHEST + 1 || chosen > wxID_HIGHEST + 3) return;
-    const Choice& choice = choices[chosen - wxID_HIGHEST - 1];
-    setPositionFilter(choice.filter);
-    const std::string label = _I(choice.label);
-    button->SetLabel(vexa::gui::toWx(label));
-    button->SetSize(wxSize(16 + static_cast<int>(label.size() * 5.5), button->GetSize().GetHeight()));
-}
-
-Settings FormViewInstantie::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }
-
-std::string FormViewInstantie::getCompanyCountry() const {
-    const auto company = firstRecord(getTable().getDatabase(), "Bedrijfsgegevens");
-    auto it = company.find("land");
-    return it == company.end() ? std::string() : it->second;
-}
-
-std::optional<std::int64_t> FormViewInstantie::editedId() const { return getCollection().getEditedId(); }
+void FormViewInstantie::OnFilterMedewerkerButton(wxWindow* button) { positionFilter_.chooseWith(*this, button); }
 
 void FormViewInstantie::onNew() {
     FormViewStdapp::onNew();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/functie/positionfilter_ui.h"
 #include "stdapp/instantie/instantieregels.h"
 
 namespace stdapp::instantie {
@@ -52,13 +53,28 @@ public:
     void removeFunctie();
 
     // Which positions the positions list shows.
-    enum class PositionFilter { All, Active, Inactive };
+    using PositionFilter = functie::PositionFilter;
     // Replaces the condition this filter added to "Functie.id_instantie" by
     // the one of `filter` (none for All).
     void setPositionFilter(PositionFilter filter);
     // Pops up the filter menu under the filter button; the button shows the
     // chosen filter afterwards.
     void OnFilterMedewerkerButton(wxWindow* button);
+
+    // ---- the links page (formviewinstantie_links.cpp) --------------------------
+    // E-mail through the list's current position.
+    void sendEmailFunction();
+    // Characteristics, as on the persons card.
+    void addKenmerk();
+    void editKenmerk();
+    void removeKenmerk();
+    void toevoegenKenmerk();
+    // Selections: the organisations with a characteristic, the positions of
+    // the collection's organisations as a saved collection, the
+    // organisations without a position.
+    void selecterenOpKenmerk();
+    void selecteerFunctieKaarten();
+    void selecteerLegeOrganisaties();
 
     // At the start of the program the positions list shows active positions.
     bool offersAfterOpenApp() const override { return true; }
@@ -73,10 +89,11 @@ protected:
     void onEdit() override;
 
 private:
+    void offerLinkCommands();
     std::optional<std::int64_t> editedId() const;
     std::vector<std::int64_t> lockedPositions_;
     std::string officialNameAtEdit_;
-    vexa::persistence::ConditionPtr positionFilter_;
+    functie::PositionListFilter positionFilter_{"Functie.id_instantie"};
 };
 
 }  // namespace stdapp::instantie

@@ -43,6 +43,7 @@ FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::
         c.expectCount(0);
         overzicht();
     });
+    offerLinkCommands();
 }
 
 void FormViewPersoon::overzicht() {
