@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "stdapp/functie/functieregels.h"
+#include "stdapp/persoonlijkemap.h"
 #include "stdapp/instantie/volgnummerinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "stdapp/adres/land.h"
@@ -162,6 +163,8 @@ void FormViewInstantie::zoekKvKnummer(const std::string& fieldName) {
 
 bool FormViewInstantie::onPreStore() {
     if (!FormViewStdapp::onPreStore()) return false;
+    personalFolderBefore_.clear();
+    if (const auto id = editedId()) personalFolderBefore_ = text(getTable().getObjectById(*id)->getValues(), "personal_folder");
     ValuesMap values = getFieldValues();
     StoreContext context;
     context.database = &getTable().getDatabase();
@@ -187,11 +190,13 @@ void FormViewInstantie::onPostStore(std::int64_t id) {
         functie::updatePersoonInstantie(database,
                                         {vexa::persistence::Condition::equals("Functie", "id_instantie", id)});
     }
+    const bool created = text(stored, "datum_gewijzigd") == text(stored, "datum_aangemaakt");
     // A record just created: offer to link a person to it.
-    if (text(stored, "datum_gewijzigd") == text(stored, "datum_aangemaakt") &&
-        persoon::settingIsOn(getSettings(), "wizard") && vexa::gui::isInteractive()) {
+    if (created && persoon::settingIsOn(getSettings(), "wizard") && vexa::gui::isInteractive()) {
         wizard("Person", "Company", "Persoon", "Functie", "id_instantie", "id_persoon", id, "functie", 0);
     }
+    offerPersonalFolderCopy(this, personalFolderBefore_, text(stored, "personal_folder"),
+                            persoon::settingIsOn(getSettings(), "externalfolder"), created);
 }
 
 bool FormViewInstantie::onPreDelete() {

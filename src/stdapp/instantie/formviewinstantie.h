@@ -93,6 +93,8 @@ private:
     std::optional<std::int64_t> editedId() const;
     std::vector<std::int64_t> lockedPositions_;
     std::string officialNameAtEdit_;
+    // The stored personal folder before the store (none for a new record).
+    std::string personalFolderBefore_;
     functie::PositionListFilter positionFilter_{"Functie.id_instantie"};
 };
 

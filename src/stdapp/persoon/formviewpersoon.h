@@ -79,6 +79,8 @@ private:
     std::optional<std::int64_t> editedId() const;
     functie::PositionListFilter positionFilter_{"Functie.id_persoon"};
     std::string informalNameAtEdit_;
+    // The stored personal folder before the store (none for a new record).
+    std::string personalFolderBefore_;
     std::vector<std::int64_t> lockedPositions_;
 };
 
