@@ -2,6 +2,7 @@
 // positions: characteristics, the selections through them and e-mail.
 #include "stdapp/instantie/formviewinstantie.h"
 #include "stdapp/kenmerk/kenmerkkoppelingen.h"
+#include "stdapp/knophulp.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
@@ -33,6 +34,10 @@ void FormViewInstantie::offerLinkCommands() {
         {"selecteerFunctieKaarten", &FormViewInstantie::selecteerFunctieKaarten},
         {"selecteerLegeOrganisaties", &FormViewInstantie::selecteerLegeOrganisaties},
     };
+    addOperation("openHelpDialog", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(0);
+        openHelpDialog(*this, organisationsButtonHelp());
+    });
     for (const auto& [name, command] : commands)
         addOperation(name, [this, command = command](const vexa::gui::CallContext& c) {
             c.expectCount(0);

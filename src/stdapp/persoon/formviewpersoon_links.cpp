@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "stdapp/kenmerk/kenmerkkoppelingen.h"
+#include "stdapp/knophulp.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
@@ -49,6 +50,10 @@ void FormViewPersoon::offerLinkCommands() {
         {"selecteerFunctieKaarten", &FormViewPersoon::selecteerFunctieKaarten},
         {"selecteerLossePersonen", &FormViewPersoon::selecteerLossePersonen},
     };
+    addOperation("openHelpDialog", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(0);
+        openHelpDialog(*this, personsButtonHelp());
+    });
     for (const auto& [name, command] : commands)
         addOperation(name, [this, command = command](const Context& c) {
             c.expectCount(0);

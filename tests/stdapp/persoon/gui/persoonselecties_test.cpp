@@ -10,6 +10,8 @@
 #include "stdapp/persoon/formviewpersoon.h"
 #include "support/guitest.h"
 #include "vexa/gui/cards/refereelistview.h"
+#include "vexa/gui/dialogs/wxtext.h"
+#include "vexa/gui/tableview/calltext.h"
 #include "vexa/languages/languages.h"
 #include "vexa/model/inactivecollection.h"
 
@@ -189,6 +191,27 @@ TEST_F(PersoonSelecties, MailToAPositionTakesItsOrganisationsAddressWhenItHasNon
     const auto links = openedLinks(1);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0], "mailto:info@acme.nl");
+}
+
+TEST_F(PersoonSelecties, TheHelpOnButtonsIsShownOutsideAnEdit) {
+    person("Jansen");
+    auto& c = card();
+    std::string title;
+    {
+        ModalDriver driver({[&](wxDialog* d) {
+            title = vexa::gui::fromWx(d->GetTitle());
+            d->EndModal(wxID_OK);
+        }});
+        c.runCall(vexa::gui::parseCallText("openHelpDialog()"), nullptr);
+        EXPECT_EQ(driver.opened(), 1u);
+    }
+    EXPECT_EQ(title, _I("Help on Buttons"));
+    ASSERT_TRUE(tableView("Persoon").edit());
+    ModalDriver none({});
+    c.runCall(vexa::gui::parseCallText("openHelpDialog()"), nullptr);
+    ASSERT_FALSE(answers_.asked().empty());
+    EXPECT_EQ(answers_.asked().back().title, "Unsaved card");
+    tableView("Persoon").abort();
 }
 
 }  // namespace
