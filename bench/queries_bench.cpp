@@ -9,14 +9,18 @@
 //   - a `like` search on "achternaam": a collection with that condition;
 //   - a collection sorted through the country relation (a LEFT JOIN);
 //   - an uncached record object by id against a select by key in a
-//     read-only transaction of its own.
+//     read-only transaction of its own;
+//   - the memory that walking every person through the default collection
+//     adds to what the first screen holds.
 // Each iteration does the work both ways, so that a noisy machine slows
 // both alike; `ratio` is the program's time over the direct time.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -197,9 +201,50 @@ void BM_GetObjectByIdVsDirectSelect(benchmark::State& state) {
     reportRates(state, programSeconds, directSeconds, static_cast<double>(state.iterations()));
 }
 
+// The process's resident memory, from /proc/self/statm.
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long total = 0, resident = 0;
+    statm >> total >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Memory while browsing: the default collection's first screen read, then
+// every person read through the collection, as paging through the whole
+// list reads them; the heap in use and the resident size after the walk
+// against after the first screen. The table's cache starts empty, as a
+// program started on the database has it.
+void BM_WalkEveryPersonMemory(benchmark::State& state) {
+    ProgramDatabase& db = ProgramDatabase::get();
+    ProgramModel& model = db.personsModel();
+    Table& persons = db.persons();
+    double heapGrowth = 0, residentGrowth = 0, heapFirst = 0;
+    std::int64_t walked = 0;
+    for (auto _ : state) {
+        const model::Collection& list = model.defaultCollection();
+        for (std::int64_t id : list.getIdList()) persons.removeFromCache(id);
+        malloc_trim(0);
+        for (int row = 0; row < kFirstScreenRows; ++row) benchmark::DoNotOptimize(list.getObjectByNumber(row));
+        const double heapBefore = static_cast<double>(heapInUse());
+        const double residentBefore = residentMegabytes();
+        for (std::int64_t row = 0; row < list.getSize(); ++row) {
+            if (list.getObjectByNumber(row)) ++walked;
+        }
+        heapFirst += heapBefore / (1024.0 * 1024.0);
+        heapGrowth += (static_cast<double>(heapInUse()) - heapBefore) / (1024.0 * 1024.0);
+        residentGrowth += residentMegabytes() - residentBefore;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["heap_first_screen_MB"] = heapFirst / n;
+    state.counters["heap_growth_MB"] = heapGrowth / n;
+    state.counters["resident_growth_MB"] = residentGrowth / n;
+    state.counters["records"] = static_cast<double>(walked) / n;
+}
+
 BENCHMARK(BM_OpenDefaultCollectionVsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 BENCHMARK(BM_LikeSearchVsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_SortThroughRelationVsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_GetObjectByIdVsDirectSelect)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WalkEveryPersonMemory)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

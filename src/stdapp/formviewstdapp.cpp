@@ -549,6 +549,7 @@ void FormViewStdapp::onLeaveSuggestText(gui::FieldCtrl& field, const std::vector
 // ---- call texts ---------------------------------------------------------------------------
 
 void FormViewStdapp::offerOperations() {
+    offerSelectionOperations();
     auto fieldOf = [](const gui::CallContext& c) -> gui::FieldCtrl& {
         auto* field = dynamic_cast<gui::FieldCtrl*>(c.subject());
         if (!field) throw vexa::DescriptionError(format(_I("%s: only a field can run this"), c.call().source));

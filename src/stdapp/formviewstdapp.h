@@ -124,6 +124,27 @@ public:
                                  const std::string& blockedColumn, const std::string& holderDisplayColumn,
                                  const std::vector<std::int64_t>& ids);
 
+    // ---- selections and e-mail (selectie/selectiecommands.cpp) ------------------------
+    // The records of this card's table that `junctionTable` links to a record
+    // of `otherTable` the user finds, combined with the shown selection.
+    void selecterenOpTussenTabel(const std::string& junctionTable, const std::string& ownColumn,
+                                 const std::string& otherTable, const std::string& otherColumn);
+    // The records of `linkedTable` that refer by `column` to the collection's
+    // or the selection's records, as a new saved collection of that table,
+    // which is then shown.
+    void selecteerGekoppeldeKaarten(const std::string& linkedTable, const std::string& column);
+    // A new collection of this card's model, named like a new selection,
+    // with `ids` as its selection.
+    void selecteerByIdList(const std::vector<std::int64_t>& ids);
+    // The records of the shown collection that no record of `linkedTable`
+    // refers to by `column`, combined with the shown selection.
+    void selecteerEmptyList(const std::string& cardTable, const std::string& linkedTable, const std::string& column);
+    // E-mail to the person behind the current position of the list `listKey`.
+    void sendEmail(const std::string& listKey);
+    // One message to the addresses of the collection's or the selection's
+    // records of `table`, as blind copies.
+    void sendMailToMultipleCards(const std::string& table);
+
     // ---- fields -----------------------------------------------------------------------
     static void onEnterSuggestText(vexa::gui::FieldCtrl& field, const std::string& suggestion);
     static void onLeaveSuggestText(vexa::gui::FieldCtrl& field, const std::vector<std::string>& texts);
@@ -165,6 +186,11 @@ protected:
 
 private:
     void offerOperations();
+    void offerSelectionOperations();
+    // Combines `ids` with the shown selection through the combine dialog.
+    void combineWithSelection(const std::vector<std::int64_t>& ids);
+    // Opens a mailto: link with the desktop's mail program.
+    void openMailLink(const std::string& link);
     // A record dialog on `table`'s model, its collection in the new state.
     RecordDialog newRecordDialog(const std::string& table);
     // The chosen record of a find dialog on `table`, or none.

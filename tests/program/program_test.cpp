@@ -2,7 +2,11 @@
 // first copy and ends; with -nocheckrunning both run.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "support/installedprogram.h"
+#include "vexa/persistence/firebird/statement.h"
+#include "vexa/persistence/firebird/transaction.h"
 
 namespace tessivo::test {
 namespace {
@@ -67,6 +71,37 @@ TEST_F(RunningProgram, AFirstStartAsksForTheCompanyDataBeforeTheMainWindow) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(installed.count(kOpen), 0u) << installed.log();
     EXPECT_TRUE(InstalledProgram::running(first));
+}
+
+TEST(FirstStart, ABrokenCountryListIsReportedBeforeTheMainWindowAndWritesNothing) {
+    TestDatabase fresh("landenlijst");
+    InstalledProgram installed(fresh);
+    // The installed descriptions, with a country list cut off halfway.
+    const std::filesystem::path xml = installed.directory() / "bin" / "xml";
+    const std::filesystem::path shipped = std::filesystem::read_symlink(xml);
+    std::filesystem::remove(xml);
+    std::filesystem::create_directory(xml);
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+        if (entry.path().filename() != "data-land.xml")
+            std::filesystem::create_symlink(entry.path(), xml / entry.path().filename());
+    const std::string list = readFile(shipped / "data-land.xml");
+    writeFile(xml / "data-land.xml", list.substr(0, list.size() / 2));
+
+    const pid_t pid = installed.start();
+    ASSERT_TRUE(InstalledProgram::waitFor([&] { return installed.count("Country list not loaded:") == 1; }))
+        << installed.log();
+    EXPECT_NE(installed.log().find("data-land.xml"), std::string::npos) << installed.log();
+    // The message waits for the user: no main window yet, no country written.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(installed.count(kOpen), 0u) << installed.log();
+    EXPECT_TRUE(InstalledProgram::running(pid));
+    ::kill(pid, SIGKILL);
+    InstalledProgram::exitStatus(pid, 30);
+    vexa::fb::Attachment check = fresh.connect();
+    vexa::fb::Transaction tr(check, vexa::fb::Access::ReadOnly);
+    vexa::fb::Statement count(tr, "SELECT COUNT(*) FROM Land");
+    EXPECT_EQ(count.executeScalar(tr).asInt(), 0);
+    tr.commit();
 }
 
 }  // namespace

@@ -125,6 +125,28 @@ TEST_F(ScriptedWindows, AStaleSavedCollectionCostsNothingElseAndIsWrittenBack) {
     EXPECT_NE(program.log().find("vervallen_kolom"), std::string::npos) << program.log();
 }
 
+TEST_F(ScriptedWindows, TheMainMenusDrawnButtonsOpenTheirViews) {
+    InstalledProgram program(db());
+    ASSERT_TRUE(run(program,
+                    "select database/Hoofdmenu\n"
+                    "button Organisations\n"
+                    "sleep 300\n"
+                    "select database/Hoofdmenu\n"
+                    "button Persons\n"
+                    "sleep 300\n"
+                    "close\n"))
+        << program.log();
+    const std::string log = program.log();
+    EXPECT_NE(log.find("script: button Organisations found"), std::string::npos) << log;
+    EXPECT_NE(log.find("script: button Persons found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
+    // The last view shown is the one the program starts with next time.
+    pugi::xml_document configuration;
+    ASSERT_TRUE(configuration.load_file(
+        (program.directory() / "user-data" / "xml" / "configuration.xml").c_str()));
+    EXPECT_STREQ(configuration.document_element().attribute("url").value(), "database/Persoon");
+}
+
 TEST_F(ScriptedWindows, WhatTheScriptCannotFindIsLoggedAndTheRunGoesOn) {
     InstalledProgram program(db());
     ASSERT_TRUE(run(program,

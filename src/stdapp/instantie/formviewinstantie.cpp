@@ -2,9 +2,8 @@
 
 #include <ctime>
 
-#include <wx/menu.h>
-
 #include "stdapp/functie/functieregels.h"
+#include "stdapp/persoonlijkemap.h"
 #include "stdapp/instantie/volgnummerinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "stdapp/adres/land.h"
@@ -83,53 +82,14 @@ FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::mod
         if (auto* event = dynamic_cast<wxEvent*>(subject)) subject = event->GetEventObject();
         OnFilterMedewerkerButton(dynamic_cast<wxWindow*>(subject));
     });
+    offerLinkCommands();
 }
 
 void FormViewInstantie::onAfterOpenApp() { setPositionFilter(PositionFilter::Active); }
 
-void FormViewInstantie::setPositionFilter(PositionFilter filter) {
-    auto found = getRefereeLists().find(kPositions);
-    if (found == getRefereeLists().end()) return;
-    vexa::gui::RefereeListView& list = *found->second;
-    if (positionFilter_) list.removeExternalCondition(positionFilter_);
-    positionFilter_.reset();
-    if (filter == PositionFilter::All) return;
-    positionFilter_ = vexa::persistence::Condition::equals("Functie", "inactief", Value(filter == PositionFilter::Inactive));
-    list.addExternalCondition(positionFilter_);
-}
+void FormViewInstantie::setPositionFilter(PositionFilter filter) { positionFilter_.set(*this, filter); }
 
-void FormViewInstantie::OnFilterMedewerkerButton(wxWindow* button) {
-    if (!button) return;
-    struct Choice {
-        const char* entry;
-        const char* label;
-        PositionFilter filter;
-    };
-    static const Choice choices[] = {
-        {_N("All employees"), _N("Filter: all"), PositionFilter::All},
-        {_N("All active employees"), _N("Filter: active"), PositionFilter::Active},
-        {_N("All inactive employees"), _N("Filter: inactive"), PositionFilter::Inactive},
-    };
-    wxMenu menu;
-    for (int i = 0; i < 3; ++i) menu.Append(wxID_HIGHEST + 1 + i, vexa::gui::toWx(_I(choices[i].entry)));
-    const int chosen = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().GetHeight()));
-    if (chosen < wxID_HIGHEST + 1 || chosen > wxID_HIGHEST + 3) return;
-    const Choice& choice = choices[chosen - wxID_HIGHEST - 1];
-    setPositionFilter(choice.filter);
-    const std::string label = _I(choice.label);
-    button->SetLabel(vexa::gui::toWx(label));
-    button->SetSize(wxSize(16 + static_cast<int>(label.size() * 5.5), button->GetSize().GetHeight()));
-}
-
-Settings FormViewInstantie::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }
-
-std::string FormViewInstantie::getCompanyCountry() const {
-    const auto company = firstRecord(getTable().getDatabase(), "Bedrijfsgegevens");
-    auto it = company.find("land");
-    return it == company.end() ? std::string() : it->second;
-}
-
-std::optional<std::int64_t> FormViewInstantie::editedId() const { return getCollection().getEditedId(); }
+void FormViewInstantie::OnFilterMedewerkerButton(wxWindow* button) { positionFilter_.chooseWith(*this, button); }
 
 void FormViewInstantie::onNew() {
     FormViewStdapp::onNew();
@@ -206,6 +166,8 @@ void FormViewInstantie::zoekKvKnummer(const std::string& fieldName) {
 
 bool FormViewInstantie::onPreStore() {
     if (!FormViewStdapp::onPreStore()) return false;
+    personalFolderBefore_.clear();
+    if (const auto id = editedId()) personalFolderBefore_ = text(getTable().getObjectById(*id)->getValues(), "personal_folder");
     ValuesMap values = getFieldValues();
     StoreContext context;
     context.database = &getTable().getDatabase();
@@ -231,11 +193,13 @@ void FormViewInstantie::onPostStore(std::int64_t id) {
         functie::updatePersoonInstantie(database,
                                         {vexa::persistence::Condition::equals("Functie", "id_instantie", id)});
     }
+    const bool created = text(stored, "datum_gewijzigd") == text(stored, "datum_aangemaakt");
     // A record just created: offer to link a person to it.
-    if (text(stored, "datum_gewijzigd") == text(stored, "datum_aangemaakt") &&
-        persoon::settingIsOn(getSettings(), "wizard") && vexa::gui::isInteractive()) {
+    if (created && persoon::settingIsOn(getSettings(), "wizard") && vexa::gui::isInteractive()) {
         wizard("Person", "Company", "Persoon", "Functie", "id_instantie", "id_persoon", id, "functie", 0);
     }
+    offerPersonalFolderCopy(this, personalFolderBefore_, text(stored, "personal_folder"),
+                            persoon::settingIsOn(getSettings(), "externalfolder"), created);
 }
 
 bool FormViewInstantie::onPreDelete() {

@@ -14,6 +14,7 @@
 
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/notitie/notitiecommands.h"
+#include "stdapp/functie/positionfilter_ui.h"
 #include "stdapp/instantie/instantieregels.h"
 
 namespace stdapp::instantie {
@@ -58,13 +59,28 @@ public:
     void removeFunctie();
 
     // Which positions the positions list shows.
-    enum class PositionFilter { All, Active, Inactive };
+    using PositionFilter = functie::PositionFilter;
     // Replaces the condition this filter added to "Functie.id_instantie" by
     // the one of `filter` (none for All).
     void setPositionFilter(PositionFilter filter);
     // Pops up the filter menu under the filter button; the button shows the
     // chosen filter afterwards.
     void OnFilterMedewerkerButton(wxWindow* button);
+
+    // ---- the links page (formviewinstantie_links.cpp) --------------------------
+    // E-mail through the list's current position.
+    void sendEmailFunction();
+    // Characteristics, as on the persons card.
+    void addKenmerk();
+    void editKenmerk();
+    void removeKenmerk();
+    void toevoegenKenmerk();
+    // Selections: the organisations with a characteristic, the positions of
+    // the collection's organisations as a saved collection, the
+    // organisations without a position.
+    void selecterenOpKenmerk();
+    void selecteerFunctieKaarten();
+    void selecteerLegeOrganisaties();
 
     // At the start of the program the positions list shows active positions.
     bool offersAfterOpenApp() const override { return true; }
@@ -79,10 +95,13 @@ protected:
     void onEdit() override;
 
 private:
+    void offerLinkCommands();
     std::optional<std::int64_t> editedId() const;
     std::vector<std::int64_t> lockedPositions_;
     std::string officialNameAtEdit_;
-    vexa::persistence::ConditionPtr positionFilter_;
+    // The stored personal folder before the store (none for a new record).
+    std::string personalFolderBefore_;
+    functie::PositionListFilter positionFilter_{"Functie.id_instantie"};
 };
 
 }  // namespace stdapp::instantie

@@ -1,5 +1,7 @@
 #include "stdapp/persoon/formviewpersoon.h"
 
+#include "stdapp/persoonlijkemap.h"
+
 #include <ctime>
 
 #include <wx/colour.h>
@@ -46,6 +48,7 @@ FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::
         c.expectCount(0);
         overzicht();
     });
+    offerLinkCommands();
 }
 
 void FormViewPersoon::overzicht() {
@@ -108,14 +111,23 @@ void FormViewPersoon::onEdit() {
 void FormViewPersoon::onPostStore(std::int64_t id) {
     FormViewStdapp::onPostStore(id);
     vexa::persistence::Database& database = getTable().getDatabase();
-    const std::string stored =
-        text(getTable().getObjectById(id)->getValues(), "naam_volledig_informeel");
-    if (stored != informalNameAtEdit_)
+    const ValuesMap values = getTable().getObjectById(id)->getValues();
+    const bool created = text(values, "datum_gewijzigd") == text(values, "datum_aangemaakt");
+    const Settings settings = getSettings();
+    // A person just created: offer to link it to an organisation.
+    if (created && settingIsOn(settings, "wizard") && vexa::gui::isInteractive())
+        wizard("Company", "Person", "Instantie", "Functie", "id_persoon", "id_instantie", id, "functie", 1);
+    if (!offerPersonalFolderCopy(this, personalFolderBefore_, text(values, "personal_folder"),
+                                 settingIsOn(settings, "externalfolder"), created))
+        return;
+    if (text(values, "naam_volledig_informeel") != informalNameAtEdit_)
         functie::updatePersoonInstantie(database, {vexa::persistence::Condition::equals("Functie", "id_persoon", id)});
 }
 
 bool FormViewPersoon::onPreStore() {
     if (!FormViewStdapp::onPreStore()) return false;
+    personalFolderBefore_.clear();
+    if (const auto id = editedId()) personalFolderBefore_ = text(getTable().getObjectById(*id)->getValues(), "personal_folder");
     ValuesMap values = getFieldValues();
     StoreContext context;
     context.database = &getTable().getDatabase();

@@ -12,6 +12,7 @@
 #include "stdapp/persoon/persoonregels.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/notitie/notitiecommands.h"
+#include "stdapp/functie/positionfilter_ui.h"
 
 namespace stdapp::persoon {
 
@@ -42,6 +43,34 @@ public:
     // them, white otherwise. Only in an edit state.
     void checkDuplicatesOnleave();
 
+    // ---- the links page (formviewpersoon_links.cpp) ----------------------------
+    // Positions: a new one through the link wizard (an existing organisation
+    // by default), the list's current one edited or removed, the filter.
+    void addFunctie();
+    void editFunctie();
+    void removeFunctie();
+    using PositionFilter = functie::PositionFilter;
+    void setPositionFilter(PositionFilter filter);
+    void OnFilterMedewerkerButton(wxWindow* button);
+    // At the start of the program the positions list shows active positions.
+    bool offersAfterOpenApp() const override { return true; }
+    void onAfterOpenApp() override;
+    // E-mail through the list's current position.
+    void sendEmailFunction();
+    // Characteristics: linked, edited, removed one by one, or one linked to
+    // the persons of the collection or selection.
+    void addKenmerk();
+    void editKenmerk();
+    void removeKenmerk();
+    void toevoegenKenmerk();
+    // Selections: the persons at an organisation the user finds, the persons
+    // with a characteristic, the positions of the collection's persons as a
+    // saved collection, the persons without a position.
+    void selecterenOpInstantie();
+    void selecterenOpKenmerk();
+    void selecteerFunctieKaarten();
+    void selecteerLossePersonen();
+
     // The settings of this database (the Settings record) and the company
     // data's country.
     Settings getSettings() const;
@@ -52,8 +81,12 @@ protected:
     void onEdit() override;
 
 private:
+    void offerLinkCommands();
     std::optional<std::int64_t> editedId() const;
+    functie::PositionListFilter positionFilter_{"Functie.id_persoon"};
     std::string informalNameAtEdit_;
+    // The stored personal folder before the store (none for a new record).
+    std::string personalFolderBefore_;
     std::vector<std::int64_t> lockedPositions_;
 };
 

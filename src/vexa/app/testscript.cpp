@@ -36,6 +36,7 @@
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/gui/fields/textbasedfield.h"
 #include "vexa/gui/cards/formview.h"
+#include "vexa/gui/cards/genbutton.h"
 #include "vexa/gui/shell/frame.h"
 #include "vexa/gui/shell/view.h"
 #include "vexa/gui/shell/viewframe.h"
@@ -177,14 +178,15 @@ wxWindow* findControl(wxWindow& root, const std::string& key) {
     return nullptr;
 }
 
-// A button of `root` by its window name or its label without "&".
-wxAnyButton* findButton(wxWindow& root, const std::string& key) {
+// A button of `root` (a push button or a card's drawn button) by its window
+// name or its label without "&".
+wxWindow* findButton(wxWindow& root, const std::string& key) {
     std::vector<wxWindow*> all;
     collectWindows(&root, all);
     for (const bool byName : {true, false})
         for (wxWindow* w : all)
-            if (auto* button = dynamic_cast<wxAnyButton*>(w); button && button->IsShown())
-                if (byName ? gui::fromWx(w->GetName()) == key : shownLabel(w->GetLabel()) == key) return button;
+            if ((dynamic_cast<wxAnyButton*>(w) || dynamic_cast<gui::GenButton*>(w)) && w->IsShown())
+                if (byName ? gui::fromWx(w->GetName()) == key : shownLabel(w->GetLabel()) == key) return w;
     return nullptr;
 }
 
@@ -432,7 +434,7 @@ void addWindowCommands() {
         return true;
     });
     addScriptCommand("button", [](ScriptRunner& runner, const std::string& name) {
-        wxAnyButton* button = findButton(shownTable(runner).getFormView(), name);
+        wxWindow* button = findButton(shownTable(runner).getFormView(), name);
         if (!button) throw std::runtime_error("the card has no button " + name);
         if (!button->IsEnabled()) {
             runner.log("button " + name + " is disabled: not pressed");
@@ -458,7 +460,7 @@ void addWindowCommands() {
     });
     addScriptCommand("dialog-press", [](ScriptRunner& runner, const std::string& label) {
         wxDialog& dialog = requireTopDialog();
-        wxAnyButton* button = findButton(dialog, label);
+        wxWindow* button = findButton(dialog, label);
         if (!button) throw std::runtime_error("no button " + label + " in \"" + gui::fromWx(dialog.GetTitle()) + "\"");
         if (!button->IsEnabled()) {
             runner.log("button " + label + " is disabled: not pressed");

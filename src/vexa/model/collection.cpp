@@ -44,6 +44,22 @@ Collection::Collection(Model& model, ConditionList conditions, std::string sortC
     }
 }
 
+Collection::Collection(Model& model, const Collection& like)
+    : model_(&model),
+      table_(&model.getTable()),
+      conditions_(like.conditions_),
+      sortColumn_(like.sortColumn_),
+      ascending_(like.ascending_),
+      ids_(like.ids_),
+      idSet_(like.idSet_),
+      state_(&StateEmpty::instance()) {
+    if (!ids_.empty()) {
+        currentNumber_ = 0;
+        currentId_ = ids_.front();
+        state_ = &StateView::instance();
+    }
+}
+
 std::string Collection::getName() const { return model_->getCollectionName(*this); }
 
 // ---- ids and records -----------------------------------------------------------

@@ -64,6 +64,10 @@ public:
     // invalid condition value) are thrown.
     explicit Collection(Model& model, persistence::ConditionList conditions = {}, std::string sortColumn = {},
                         bool ascending = true);
+    // A fresh collection of `model` with the conditions, sort and records of
+    // `like` (a collection of the same model), taken without a query: the
+    // model's system collections all start over the whole table.
+    Collection(Model& model, const Collection& like);
     Collection(const Collection&) = delete;
     Collection& operator=(const Collection&) = delete;
 

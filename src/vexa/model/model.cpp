@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "vexa/core/errors.h"
+#include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
@@ -30,8 +31,13 @@ Model::Model(persistence::Table& table, gui::TableView* view) : table_(&table), 
         findMethods_.push_back(method);
         collectionMethods_.push_back(method);
     }
-    for (const std::string& name : systemCollectionNames())
-        addSystemCollection(name, std::make_shared<Collection>(*this));
+    // One query for all of them: they start alike, over the whole table.
+    std::shared_ptr<Collection> first;
+    for (const std::string& name : systemCollectionNames()) {
+        auto collection = first ? std::make_shared<Collection>(*this, *first) : std::make_shared<Collection>(*this);
+        if (!first) first = collection;
+        addSystemCollection(name, std::move(collection));
+    }
     table.setModel(this);
 }
 
@@ -255,13 +261,17 @@ void Model::toEveryCollection(const Step& step) {
 
 namespace {
 
-// Whether a record meets lists of conditions, asking the table once per
-// distinct list: most of a model's collections (the idle system ones) have
-// the same conditions, often none.
+// Whether a record this workstation has just written meets lists of
+// conditions, asking the table once per distinct list: most of a model's
+// collections (the idle system ones) have the same conditions, often none.
+// A list without conditions asks only whether the record is there, which
+// a live record just written is; in reverse-delete mode the table is asked.
 class MeetsMemo {
 public:
     MeetsMemo(const persistence::Table& table, std::int64_t id) : table_(table), id_(id) {}
     bool meets(const persistence::ConditionList& conditions) {
+        const bool none = std::all_of(conditions.begin(), conditions.end(), [](const auto& c) { return !c; });
+        if (none && !runState().reverseDelete) return true;
         for (const auto& [known, answer] : answers_)
             if (persistence::sameConditions(known, conditions)) return answer;
         const bool answer = table_.checkObjectWithConditions(id_, conditions);

@@ -236,15 +236,13 @@ void Table::onDBChanged() {
 
 void Table::putInCache(std::shared_ptr<DBObject> object) {
     if (!object) return;
-    const std::int64_t id = object->id();
-    cache_[id] = std::move(object);
+    cache_.put(std::move(object));
 }
 
-void Table::removeFromCache(std::int64_t id) { cache_.erase(id); }
+void Table::removeFromCache(std::int64_t id) { cache_.remove(id); }
 
 std::shared_ptr<DBObject> Table::getCachedObject(std::int64_t id) const {
-    auto it = cache_.find(id);
-    return it == cache_.end() ? nullptr : it->second;
+    return cache_.get(id);
 }
 
 // ---- versions and locks --------------------------------------------------------

@@ -2,10 +2,10 @@
 // record model use instead of the Database. A Table knows its columns with
 // their types and external names, its relations to other tables and the
 // tables that refer to it; it converts between program values and stored
-// values, keeps the records it has read or added in a cache of DBObjects,
-// answers id queries with conditions, and tells its model (the record
-// model's hub for this table) about every change after it was written, so
-// that open collections follow.
+// values, keeps the records it has read or added in a bounded cache of
+// DBObjects (recordcache.h), answers id queries with conditions, and tells
+// its model (the record model's hub for this table) about every change
+// after it was written, so that open collections follow.
 //
 // The Database creates one Table per described table during schema
 // synchronisation and keeps it for the whole run; relations and referees
@@ -32,6 +32,7 @@
 #include "vexa/persistence/conditions.h"
 #include "vexa/persistence/dbobject.h"
 #include "vexa/persistence/dbtypes.h"
+#include "vexa/persistence/recordcache.h"
 #include "vexa/persistence/recordtypes.h"
 
 namespace vexa::persistence {
@@ -230,7 +231,7 @@ private:
     bool tiesKnown_ = false;
     // The table's purged version as onDBChanged last read it.
     std::int64_t purgedSeen_ = 0;
-    std::unordered_map<std::int64_t, std::shared_ptr<DBObject>> cache_;
+    mutable RecordCache cache_;
     TableModel* model_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "vexa/gui/cards/cardattributes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <regex>
@@ -103,6 +104,13 @@ wxPoint parsePosition(const std::string& text) {
 wxSize parseSize(const std::string& text) {
     auto [w, h] = parseIntPair(text);
     return {w, h};
+}
+
+int parseWidth(const std::string& text) {
+    const bool digits = !text.empty() && text.size() <= 6 &&
+                        std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    if (!digits) unreadable(_I("A width"), text);
+    return std::stoi(text);
 }
 
 bool parseTruth(const std::string& text) {

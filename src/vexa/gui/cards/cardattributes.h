@@ -29,6 +29,9 @@ std::pair<int, int> parseIntPair(const std::string& text);
 wxPoint parsePosition(const std::string& text);
 wxSize parseSize(const std::string& text);
 
+// A whole number of 0 or more ("2"), such as a width in pixels.
+int parseWidth(const std::string& text);
+
 // "True" or "False".
 bool parseTruth(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "vexa/gui/cards/formviewxml.h"
 
+#include "vexa/gui/cards/genbutton.h"
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/notebook.h>
@@ -168,12 +170,22 @@ wxWindow* FormViewXml::create(pugi::xml_node element, wxWindow* parent) {
             window = new GradientPanel(parent, parseColour(required(element, "colorfrom")),
                                        parseColour(required(element, "colorto")),
                                        parseDirection(required(element, "direction")));
-        } else if (kind == "button" || kind == "genbutton" || kind == "genbmptxtbutton") {
+        } else if (kind == "button") {
             const std::string label = required(element, "label");
             const CallText call = callText(element, "onclick");
-            long style = kind == "button" ? 0 : wxBORDER_NONE;
-            auto* button = new wxButton(parent, wxID_ANY, toWx(_I(label)), wxDefaultPosition, wxDefaultSize, style);
-            if (kind == "genbmptxtbutton") button->SetBitmap(getIconBitmap(required(element, "image"), 16, 16));
+            auto* button = new wxButton(parent, wxID_ANY, toWx(_I(label)));
+            button->Bind(wxEVT_BUTTON, [this, call](wxCommandEvent& e) { runClick(call, &e); });
+            window = button;
+        } else if (kind == "genbutton" || kind == "genbmptxtbutton") {
+            const std::string label = required(element, "label");
+            const bool withIcon = kind == "genbmptxtbutton";
+            const wxBitmap icon = withIcon ? getIconBitmap(required(element, "image"), 16, 16) : wxNullBitmap;
+            const CallText call = callText(element, "onclick");
+            auto* button = new GenButton(parent, wxID_ANY, toWx(_I(label)), icon);
+            // Hovering: a thin bezel under the mouse, the plain one (none
+            // for an icon button) elsewhere.
+            if (pugi::xml_attribute hover = element.attribute("hover"); hover && std::string(hover.value()) == "1")
+                button->setHoverWidths(1, withIcon ? 0 : 2);
             button->Bind(wxEVT_BUTTON, [this, call](wxCommandEvent& e) { runClick(call, &e); });
             window = button;
         } else if (kind == "staticbox") {
@@ -272,7 +284,12 @@ void FormViewXml::applyCommon(pugi::xml_node element, wxWindow* window) {
         if (pugi::xml_attribute a = element.attribute("visible"); a && std::string(element.name()) != "page")
             window->Show(parseTruth(a.value()));
         if (pugi::xml_attribute a = element.attribute("font")) window->SetFont(parseFont(a.value()));
+        if (auto* button = dynamic_cast<GenButton*>(window)) {
+            if (pugi::xml_attribute a = element.attribute("bezel")) button->setBezelWidth(parseWidth(a.value()));
+        }
         if (pugi::xml_attribute a = element.attribute("tooltip"); a && tooltips_) window->SetToolTip(toWx(_I(a.value())));
+        if (pugi::xml_attribute a = element.attribute("focusind"))
+            if (auto* button = dynamic_cast<GenButton*>(window)) button->setUseFocusIndicator(parseTruth(a.value()));
     } catch (const DescriptionError& e) {
         fail(element, e.what());
     }

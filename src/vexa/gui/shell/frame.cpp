@@ -353,6 +353,8 @@ void Frame::bindCommands() {
     // The menu bars are made once the commands are known. Before the first
     // selection the main window shows a menu bar of its own.
     for (const auto& [url, view] : views_) view->getViewFrame().setMenuBar(createViewMenuBar(view));
+    // Their record commands start as the shown collections allow them.
+    for (TableView* view : getTableViews()) view->updateCommandStates();
     ownMenuBar_ = createViewMenuBar();
     SetMenuBar(ownMenuBar_);
     Bind(wxEVT_MENU, &Frame::onMenu, this);

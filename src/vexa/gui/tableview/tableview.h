@@ -189,9 +189,12 @@ public:
     FindDialog* getFindDialog() const { return findDialog_; }
     CollectionDialog* getCollectionDialog() const { return collectionDialog_; }
     SelectionDialog* getSelectionDialog() const { return selectionDialog_; }
+    // Enables the record commands of the view's menu bar and tools as the
+    // shown collection's state allows them (done on every change of it;
+    // the main window calls it once the menu bar is in place).
+    void updateCommandStates();
 
 private:
-    void updateCommandStates();
     void bindCommands();
     void attachCollection();
     void detachCollection();

@@ -128,6 +128,7 @@ TEST_F(CardTest, MalformedDescriptionsNameTheElement) {
         {R"x(<formview><field column="plaats" type="TextField" position="(1,)"/></formview>)x", "formview/field"},
         {R"x(<formview><refereelist table="Persoon" column="id_persoon"/></formview>)x", "Couldn't find relation"},
         {R"x(<formview><page label="P"/></formview>)x", "notebook"},
+        {R"x(<formview><genbutton label="Go" onclick="gotoLink('x')" bezel="thick"/></formview>)x", "formview/genbutton"},
     };
     for (const Case& c : cases) {
         auto doc = std::make_shared<pugi::xml_document>();

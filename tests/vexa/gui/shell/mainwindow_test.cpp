@@ -176,6 +176,48 @@ TEST_F(MainWindowTest, EveryTableAnswersTheExportsOfItsViewDescription) {
     EXPECT_EQ(table.getExports().size(), persons.exports.size());
 }
 
+// The record commands of every view's menu bar and tools, before anything
+// else happened in it: a view of records, a view of none, and the first
+// view in an edit.
+TEST_F(MainWindowTest, RecordCommandsFollowTheCollectionFromTheFirstShow) {
+    add(database_->getTableByName("Land"), {{"landnaam", std::string("Nederland")}});
+    vexa::gui::Frame& frame = buildFrame();
+    using namespace vexa::gui;
+    struct Case {
+        const char* table;
+        bool editing;
+        int id;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"Land", false, ID_NEWRECORD, true},       {"Land", false, ID_EDITRECORD, true},
+        {"Land", false, ID_STORERECORD, false},    {"Land", false, ID_ABORTRECORD, false},
+        {"Land", false, ID_DELETERECORD, true},    {"Land", false, ID_FINDRECORD, true},
+        {"Kenmerk", false, ID_NEWRECORD, true},    {"Kenmerk", false, ID_EDITRECORD, false},
+        {"Kenmerk", false, ID_STORERECORD, false}, {"Kenmerk", false, ID_DELETERECORD, false},
+        {"Kenmerk", false, ID_FINDRECORD, false},  {"Land", true, ID_NEWRECORD, false},
+        {"Land", true, ID_EDITRECORD, false},      {"Land", true, ID_STORERECORD, true},
+        {"Land", true, ID_ABORTRECORD, true},      {"Land", true, ID_DELETERECORD, false},
+    };
+    bool editing = false;
+    for (const Case& c : cases) {
+        if (c.editing && !editing) {
+            frame.select("database/Land");
+            ASSERT_TRUE(tableView("Land").edit());
+            editing = true;
+        }
+        ViewFrame& view = tableView(c.table).getViewFrame();
+        const std::string where = std::string(c.table) + (c.editing ? " editing" : "") + ", command " +
+                                  std::to_string(c.id);
+        wxMenuBar* bar = view.getMenuBar();
+        ASSERT_NE(bar, nullptr) << where;
+        ASSERT_NE(bar->FindItem(c.id), nullptr) << where;
+        EXPECT_EQ(bar->IsEnabled(c.id), c.enabled) << where;
+        if (view.getToolBar()->FindById(c.id)) EXPECT_EQ(view.getToolBar()->GetToolEnabled(c.id), c.enabled) << where;
+    }
+    tableView("Land").abort();
+}
+
 TEST_F(MainWindowTest, OpeningTheConnectedCardOfARefereeListShowsItsTableView) {
     vexa::persistence::Table& counters = database_->getTableByName("Volgnummer");
     vexa::persistence::Table& templates = database_->getTableByName("Sjabloon");

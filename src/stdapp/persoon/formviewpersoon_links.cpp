@@ -1,0 +1,139 @@
+// The persons card's commands of its links page: positions,
+// characteristics, the selections through them and e-mail.
+#include <wx/window.h>
+
+#include "stdapp/kenmerk/kenmerkkoppelingen.h"
+#include "stdapp/knophulp.h"
+#include "stdapp/persoon/formviewpersoon.h"
+#include "vexa/gui/cards/formviewdialog.h"
+#include "vexa/gui/cards/refereelistview.h"
+#include "vexa/gui/dialogs/messagebox.h"
+#include "vexa/languages/languages.h"
+#include "vexa/model/collection.h"
+#include "vexa/model/collectionstate.h"
+
+namespace stdapp::persoon {
+
+namespace {
+
+constexpr const char* kPositions = "Functie.id_persoon";
+
+// The current record of a card's list, or none.
+std::optional<std::int64_t> currentOf(const FormViewStdapp& card, const std::string& listKey) {
+    auto found = card.getRefereeLists().find(listKey);
+    if (found == card.getRefereeLists().end()) return std::nullopt;
+    return found->second->getCollection().getCurrentId();
+}
+
+// The source of a call: the window that ran it.
+wxWindow* callingWindow(const vexa::gui::CallContext& c) {
+    wxObject* subject = c.subject();
+    if (auto* event = dynamic_cast<wxEvent*>(subject)) subject = event->GetEventObject();
+    return dynamic_cast<wxWindow*>(subject);
+}
+
+}  // namespace
+
+void FormViewPersoon::offerLinkCommands() {
+    using Context = vexa::gui::CallContext;
+    const std::pair<const char*, void (FormViewPersoon::*)()> commands[] = {
+        {"addFunctie", &FormViewPersoon::addFunctie},
+        {"editFunctie", &FormViewPersoon::editFunctie},
+        {"removeFunctie", &FormViewPersoon::removeFunctie},
+        {"sendEmailFunction", &FormViewPersoon::sendEmailFunction},
+        {"addKenmerk", &FormViewPersoon::addKenmerk},
+        {"editKenmerk", &FormViewPersoon::editKenmerk},
+        {"removeKenmerk", &FormViewPersoon::removeKenmerk},
+        {"toevoegenKenmerk", &FormViewPersoon::toevoegenKenmerk},
+        {"selecterenOpInstantie", &FormViewPersoon::selecterenOpInstantie},
+        {"selecterenOpKenmerk", &FormViewPersoon::selecterenOpKenmerk},
+        {"selecteerFunctieKaarten", &FormViewPersoon::selecteerFunctieKaarten},
+        {"selecteerLossePersonen", &FormViewPersoon::selecteerLossePersonen},
+    };
+    addOperation("openHelpDialog", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(0);
+        openHelpDialog(*this, personsButtonHelp());
+    });
+    for (const auto& [name, command] : commands)
+        addOperation(name, [this, command = command](const Context& c) {
+            c.expectCount(0);
+            (this->*command)();
+        });
+    addOperation("OnFilterMedewerkerButton", [this](const Context& c) { OnFilterMedewerkerButton(callingWindow(c)); });
+}
+
+void FormViewPersoon::onAfterOpenApp() { setPositionFilter(PositionFilter::Active); }
+
+void FormViewPersoon::setPositionFilter(PositionFilter filter) { positionFilter_.set(*this, filter); }
+
+void FormViewPersoon::OnFilterMedewerkerButton(wxWindow* button) { positionFilter_.chooseWith(*this, button); }
+
+void FormViewPersoon::addFunctie() {
+    if (!checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
+                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
+                            ActionCheck("permissionCheck", {"TABLE_NEW_RECORD", "Functie"})},
+                           _I("Add Function")))
+        return;
+    const auto id = getCollection().getCurrentId();
+    if (!id) return;
+    wizard("Company", "Person", "Instantie", "Functie", "id_persoon", "id_instantie", *id, "functie", 1);
+}
+
+void FormViewPersoon::editFunctie() {
+    if (!checkBeforeAction({"selfCollectionNotEditing", "selfCollectionNotEmpty",
+                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
+                            ActionCheck("permissionCheck", {"TABLE_EDIT_RECORD", "Functie"}),
+                            ActionCheck("refereeListNotEmpty", {kPositions})},
+                           _I("Edit Function")))
+        return;
+    const auto position = currentOf(*this, kPositions);
+    if (!position) return;
+    if (RecordDialog dialog = editTabel("Functie", *position, {"id_persoon", "id_instantie"})) dialog->ShowModal();
+}
+
+void FormViewPersoon::removeFunctie() {
+    if (!checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
+                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
+                            ActionCheck("permissionCheck", {"TABLE_DELETE_RECORD", "Functie"})},
+                           _I("Delete Function")))
+        return;
+    removeRefereeCard(kPositions, "Position");
+}
+
+void FormViewPersoon::sendEmailFunction() {
+    if (getCollection().getState().isEditState()) {
+        vexa::gui::errormessage(this, _I("You cannot use this button in editmode, save card first"),
+                                _I("Unsaved card"));
+        return;
+    }
+    if (currentOf(*this, kPositions)) sendEmail(kPositions);
+}
+
+namespace {
+
+const kenmerk::HolderLinks kCharacteristicLinks{
+    "Persoon", "id_persoon", "id_instantie", "achternaam",
+    _N("You cannot add a Kenmerk_Koppeling while in editmode, save card first"),
+    _N("You cannot edit a Kenmerk_Koppeling while in editmode, save card first"),
+    _N("You cannot remove a Kenmerk_Koppeling while in editmode, save card first")};
+
+}  // namespace
+
+void FormViewPersoon::addKenmerk() { kenmerk::addLink(*this, kCharacteristicLinks); }
+void FormViewPersoon::editKenmerk() { kenmerk::editLink(*this, kCharacteristicLinks); }
+void FormViewPersoon::removeKenmerk() { kenmerk::removeLink(*this, kCharacteristicLinks); }
+void FormViewPersoon::toevoegenKenmerk() { kenmerk::linkToCollectionOrSelection(*this, kCharacteristicLinks); }
+
+void FormViewPersoon::selecterenOpInstantie() {
+    selecterenOpTussenTabel("Functie", "id_persoon", "Instantie", "id_instantie");
+}
+
+void FormViewPersoon::selecterenOpKenmerk() {
+    selecterenOpTussenTabel("Kenmerk_Koppeling", "id_persoon", "Kenmerk", "id_kenmerk");
+}
+
+void FormViewPersoon::selecteerFunctieKaarten() { selecteerGekoppeldeKaarten("Functie", "id_persoon"); }
+
+void FormViewPersoon::selecteerLossePersonen() { selecteerEmptyList("Persoon", "Functie", "id_persoon"); }
+
+}  // namespace stdapp::persoon
