@@ -2,6 +2,8 @@
 
 #include "stdapp/adres/registration.h"
 #include "stdapp/bedrijfsgegevens/registration.h"
+#include "stdapp/correspondentie/registration.h"
+#include "stdapp/document/registration.h"
 #include "stdapp/formviewdummy.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/functie/registration.h"
@@ -11,6 +13,7 @@
 #include "stdapp/medewerker/registration.h"
 #include "stdapp/menu/registration.h"
 #include "stdapp/persoon/registration.h"
+#include "stdapp/sjabloon/registration.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
 #include "stdapp/volgnummer/registration.h"
@@ -57,6 +60,8 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     registerWindowMenu(registry);
     adres::registerArea(registry);
     bedrijfsgegevens::registerArea(registry);
+    correspondentie::registerArea(registry);
+    document::registerArea(registry);
     functie::registerArea(registry);
     instantie::registerArea(registry);
     kenmerk::registerArea(registry);
@@ -64,6 +69,7 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     medewerker::registerArea(registry);
     menu::registerArea(registry);
     persoon::registerArea(registry);
+    sjabloon::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);
 }

@@ -1,5 +1,7 @@
 #include "stdapp/functie/formviewfunctie.h"
 
+#include "stdapp/correspondentie/correspondentiecommands.h"
+
 #include <ctime>
 
 #include <wx/colour.h>
@@ -47,6 +49,11 @@ std::string fieldText(const vexa::gui::FieldCtrl& field) {
 FormViewFunctie::FormViewFunctie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                  pugi::xml_node description)
     : FormViewStdapp(parent, std::move(collection), description) {
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Functie);
+    correspondence_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    // ---- end of correspondence ----
     addOperation("onLeaveEmailField", [this](const vexa::gui::CallContext& c) { onLeaveEmailField(fieldOf(c)); });
     addOperation("onLeaveMobielField", [this](const vexa::gui::CallContext& c) { onLeaveMobielField(fieldOf(c)); });
     addOperation("onEnterEmailField", [this](const vexa::gui::CallContext& c) {

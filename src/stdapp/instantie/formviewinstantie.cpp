@@ -1,5 +1,7 @@
 #include "stdapp/instantie/formviewinstantie.h"
 
+#include "stdapp/correspondentie/correspondentiecommands.h"
+
 #include <ctime>
 
 #include <wx/menu.h>
@@ -56,6 +58,11 @@ vexa::gui::FieldCtrl& fieldOf(const vexa::gui::CallContext& c) {
 FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                      pugi::xml_node description)
     : FormViewStdapp(parent, std::move(collection), description) {
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Instantie);
+    correspondence_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    // ---- end of correspondence ----
     addOperation("vulNaam", [this](const vexa::gui::CallContext&) { vulNaam(); });
     addOperation("onSuggestEmailWebsite",
                  [this](const vexa::gui::CallContext& c) { onSuggestEmailWebsite(fieldOf(c)); });

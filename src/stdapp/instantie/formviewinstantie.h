@@ -9,11 +9,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/instantie/instantieregels.h"
+
+namespace stdapp::correspondentie {
+class CorrespondenceCommands;
+}
 
 namespace stdapp::instantie {
 
@@ -77,6 +82,13 @@ private:
     std::vector<std::int64_t> lockedPositions_;
     std::string officialNameAtEdit_;
     vexa::persistence::ConditionPtr positionFilter_;
+
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+public:
+    correspondentie::CorrespondenceCommands& correspondence() const { return *correspondence_; }
+
+private:
+    std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
 };
 
 }  // namespace stdapp::instantie

@@ -1,5 +1,7 @@
 #include "stdapp/persoon/formviewpersoon.h"
 
+#include "stdapp/correspondentie/correspondentiecommands.h"
+
 #include <ctime>
 
 #include <wx/colour.h>
@@ -37,6 +39,11 @@ std::map<std::string, std::string> firstRecord(vexa::persistence::Database& data
 FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                  pugi::xml_node description)
     : FormViewStdapp(parent, std::move(collection), description) {
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Persoon);
+    correspondence_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    // ---- end of correspondence ----
     addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
     addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
     addOperation("overzicht", [this](const vexa::gui::CallContext& c) {

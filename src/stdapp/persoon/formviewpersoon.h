@@ -6,11 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "stdapp/persoon/persoonregels.h"
 #include "stdapp/formviewstdapp.h"
+
+namespace stdapp::correspondentie {
+class CorrespondenceCommands;
+}
 
 namespace stdapp::persoon {
 
@@ -49,6 +54,13 @@ private:
     std::optional<std::int64_t> editedId() const;
     std::string informalNameAtEdit_;
     std::vector<std::int64_t> lockedPositions_;
+
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+public:
+    correspondentie::CorrespondenceCommands& correspondence() const { return *correspondence_; }
+
+private:
+    std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
 };
 
 // Colours the fields of a duplicate check on `card`: with duplicates every
