@@ -1,7 +1,11 @@
 #include "stdapp/correspondentie/formviewcorrespondentie.h"
 
 #include "stdapp/correspondentie/correspondentieregels.h"
+#include "stdapp/etiket/etikettekst.h"
+#include "stdapp/etiket/labelprinter.h"
 #include "stdapp/volgnummer/counters.h"
+#include "vexa/core/settings.h"
+#include "vexa/gui/shell/frame.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/text.h"
 #include "vexa/gui/dialogs/messagebox.h"
@@ -30,6 +34,8 @@ FormViewCorrespondentie::FormViewCorrespondentie(wxWindow* parent, std::shared_p
                                                  pugi::xml_node description)
     : FormViewStdapp(parent, std::move(collection), description) {
     addOperation("formalInformalToggle", [this](const vexa::gui::CallContext&) { formalInformalToggle(); });
+    addOperation("printDymoLabelCorrespondentie",
+                 [this](const vexa::gui::CallContext&) { printDymoLabelCorrespondentie(); });
 }
 
 bool FormViewCorrespondentie::onPreStore() {
@@ -86,6 +92,18 @@ void FormViewCorrespondentie::formalInformalToggle() {
     const ValuesMap changed = toggleFormalInformal(values, formalInformalOf(getTable().getDatabase(), values));
     for (const auto& [column, value] : changed)
         if (vexa::gui::FieldCtrl* field = getField(column)) field->setValue(value);
+}
+
+void FormViewCorrespondentie::printDymoLabelCorrespondentie() {
+    auto record = getCollection().getCurrentObject();
+    if (!record) return;
+    const auto text = etiket::labelCorrespondentie(record->getStringValues());
+    if (!text) return;
+    std::map<std::string, std::string> settings;
+    if (vexa::gui::Frame* frame = getParentFrame()) settings = frame->getSettings();
+    for (const char* name : {"dymo_filenaam", "dymo_printernaam", "dymo_field1"})
+        if (!settings.contains(name)) settings[name] = vexa::getSetting(name).value_or("");
+    etiket::printDymo(*text, etiket::labelSettingsFrom(settings));
 }
 
 }  // namespace stdapp::correspondentie

@@ -23,6 +23,8 @@ public:
     // In an edit state: swaps the letter name, salutation and closing
     // between their formal and informal forms.
     void formalInformalToggle();
+    // Prints the current record's address block on a label.
+    void printDymoLabelCorrespondentie();
 };
 
 }  // namespace stdapp::correspondentie

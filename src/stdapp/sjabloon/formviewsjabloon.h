@@ -18,6 +18,9 @@
 namespace stdapp::correspondentie {
 class CorrespondenceCommands;
 }
+namespace vexa::persistence {
+class Database;
+}
 
 namespace stdapp::sjabloon {
 
