@@ -8,13 +8,14 @@
 #include <fstream>
 #include <set>
 
-#include "correspondence_fixture.h"
+#include "support/correspondence_fixture.h"
 #include "stdapp/correspondentie/correspondentieregels.h"
 #include "stdapp/correspondentie/formviewcorrespondentie.h"
 #include "stdapp/correspondentie/letters.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "support/atonce.h"
 #include "support/office.h"
+#include "support/smtp_sink.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/interactive.h"
 #include "vexa/gui/fields/fieldctrl.h"
@@ -253,6 +254,91 @@ TEST_F(Correspondence, AMailingNeedsASubjectAndCancellingItMakesNothing) {
     EXPECT_EQ(answers_.asked().back().message, "Mailing cancelled!");
     EXPECT_EQ(table("Correspondentie").getSize(), 0);
     EXPECT_EQ(table("Document").getSize(), 0);
+}
+
+TEST_F(Correspondence, ALetterFromAnEmailTemplateIsSentToThePersonWithTheLettersSubject) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.running()) << "the test mail server did not start (Debian python3-aiosmtpd)";
+    useSettings("<data name=\"smtp_server\" value=\"127.0.0.1\"/><data name=\"smtp_port\" value=\"" +
+                std::to_string(sink.port()) +
+                "\"/><data name=\"smtp_security\" value=\"none\"/>"
+                "<data name=\"smtp_sender_address\" value=\"info@tessivo.example\"/>");
+    const std::int64_t jansen = person("Jan", "Jansen");
+    auto record = table("Persoon").getObjectById(jansen);
+    record->set("email", "jan@example.org");
+    table("Persoon").updateObject(*record);
+    const std::int64_t sjabloon =
+        add("Sjabloon", {{"naam", "E-mail"}, {"betreft", "Uw aanvraag"}, {"filename", "brief.ott"}, {"emailsjabloon", true}});
+    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+    collection("Persoon")->setCurrentNumberById(jansen);
+    vexa::gui::ScopedNonInteractive quiet;
+    answers_.answerNext(Button::Yes);  // send it as e-mail
+
+    const auto letter = card.correspondence().addCorrespondentie(std::nullopt, std::nullopt, false, sjabloon);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(text("Correspondentie", *letter, "soort"), "Email");
+    EXPECT_EQ(answers_.asked().front().title, "Send email");
+    const auto messages = sink.messages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"rcpt\": [\"jan@example.org\"]"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("\"subject\": \"Uw aanvraag\""), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Geachte heer Jansen,"), std::string::npos) << messages[0];
+}
+
+TEST_F(Correspondence, OrganisationsAndPositionsGetTheirAddressBlockAndContactFields) {
+    const std::int64_t belgie = add("Land", {{"landnaam", "Belgie"}, {"landnaam_officieel", "Koninkrijk Belgie"},
+                                             {"adresaanhef_tav", "T.a.v."}, {"adresaanhef_mannelijk", "de heer"},
+                                             {"aanhef_formeel_onbekend", "Geachte dames en heren"},
+                                             {"afsluiting", "Hoogachtend,"}, {"positie_persoon", "Boven Instantienaam"}});
+    const std::int64_t thuis = add("Instantie", {{"naam", "Thuis"}, {"naam_officieel", "Thuis BV"},
+                                                 {"post_adresblok", "Postbus 1\n6710 AA  EDE"}, {"post_kixcode", "6710AA1"},
+                                                 {"bezoek_adresblok", "Markt 2\n6711 AB  EDE"}, {"id_post_land", nederland_},
+                                                 {"id_bezoek_land", nederland_}, {"telefoon", "0318-123456"}});
+    const std::int64_t buiten = add("Instantie", {{"naam", "Buiten"}, {"naam_officieel", "Buiten NV"},
+                                                  {"bezoek_adresblok", "Grote Markt 1\n1000 Brussel"},
+                                                  {"id_post_land", belgie}, {"id_bezoek_land", belgie}});
+    const std::int64_t jansen = person("Jan", "Jansen");
+    const std::int64_t atThuis = add("Functie", {{"id_persoon", jansen}, {"id_instantie", thuis}, {"email", "jan@thuis.nl"}});
+    const std::int64_t atBuiten = add("Functie", {{"id_persoon", jansen}, {"id_instantie", buiten}});
+    corr::LetterOptions options;
+    options.companyCountry = "nederland";
+    struct Case {
+        const char* name;
+        CardKind kind;
+        std::int64_t id;
+        bool visiting;
+        std::map<std::string, std::string> expected;
+    };
+    const Case cases[] = {
+        {"organisation by post", CardKind::Instantie, thuis, false,
+         {{"adresblok", "Thuis BV\nPostbus 1\n6710 AA  EDE"}, {"kixcode", "6710AA1"},
+          {"aanhef", "Geachte heer/mevrouw,"}, {"afsluiting", "Met vriendelijke groet,"}, {"telefoon", "0318-123456"},
+          {"naam", "Thuis BV"}}},
+        {"organisation's visiting address", CardKind::Instantie, thuis, true,
+         {{"adresblok", "Thuis BV\nMarkt 2\n6711 AB  EDE"}}},
+        {"organisation abroad without a mail block", CardKind::Instantie, buiten, false,
+         {{"adresblok", "Buiten NV\nGrote Markt 1\n1000 Brussel\nKoninkrijk Belgie"},
+          {"aanhef", "Geachte dames en heren,"}, {"afsluiting", "Hoogachtend,"}}},
+        {"position: the person under the organisation", CardKind::Functie, atThuis, false,
+         {{"adresblok", "Thuis BV\nDe heer J. Jansen\nPostbus 1\n6710 AA  EDE"}, {"email", "jan@thuis.nl"},
+          {"aanhef", "Geachte heer Jansen,"}, {"naam", "Thuis BV"}, {"kixcode", "6710AA1"}}},
+        {"position abroad: the person above the organisation", CardKind::Functie, atBuiten, false,
+         {{"adresblok", "T.a.v. de heer J. Jansen\nBuiten NV\nGrote Markt 1\n1000 Brussel\nKoninkrijk Belgie"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.visitingAddress = c.visiting;
+        const corr::ValuesMap fields = corr::letterFields(database(), c.kind, c.id, options);
+        for (const auto& [column, value] : c.expected) {
+            auto found = fields.find(column);
+            ASSERT_NE(found, fields.end()) << column;
+            EXPECT_EQ(found->second, Value(value)) << column;
+        }
+    }
+    const corr::ValuesMap links = corr::linkValues(database(), CardKind::Functie, atThuis);
+    EXPECT_EQ(links.at("id_functie"), Value(atThuis));
+    EXPECT_EQ(links.at("id_persoon"), Value(jansen));
+    EXPECT_EQ(links.at("id_instantie"), Value(thuis));
 }
 
 // ---- removing letters -------------------------------------------------------------------------------
