@@ -612,6 +612,24 @@ std::optional<std::int64_t> CorrespondenceCommands::verstuurMailing(std::optiona
                      format(_I("Mailing completed successfully.\nMerged %i cards."),
                             static_cast<std::int64_t>(made.correspondence.size())),
                      _I("Mailing completed"));
+    const Value email = sjabloon->get("emailsjabloon");
+    if (email.isBool() && email.asBool() &&
+        gui::questionmessage(&card_, _I("Do you wish to send the mailing as e-mail?"), _I("Send email")) ==
+            gui::Button::Yes) {
+        exchange::MailMergeResult result;
+        try {
+            result = sendMailingAsMail(database, *word, templateFile, made.correspondence, job.company, subject);
+        } catch (const std::exception& e) {
+            mergeFailed(e);
+            return made.documentId;
+        }
+        std::string report = format(_I("%i e-mails sent, %i cards without an e-mail address skipped, %i failed."),
+                                    static_cast<std::int64_t>(result.sent), static_cast<std::int64_t>(result.skipped),
+                                    static_cast<std::int64_t>(result.failed));
+        for (std::size_t i = 0; i < result.errors.size() && i < 10; ++i) report += "\n" + result.errors[i];
+        if (result.failed) gui::errormessage(&card_, report, _I("E-mail finished"));
+        else gui::infomessage(&card_, report, _I("E-mail finished"));
+    }
     return made.documentId;
 }
 

@@ -216,6 +216,30 @@ Mailing makeMailing(Database& database, const MailingJob& job, exchange::WordApp
     return made;
 }
 
+exchange::MailMergeResult sendMailingAsMail(Database& database, exchange::DocumentWordProcessor& word,
+                                            const fs::path& templateFile, const std::vector<std::int64_t>& correspondence,
+                                            const exchange::ExtraData& company, const std::string& subject) {
+    const fs::path data = writeMergeData(database, correspondence, company);
+    const fs::path copy = temporaryTemplateCopy(templateFile);
+    try {
+        word.setVisible(false);
+        exchange::WordDocument& doc = word.open(copy);
+        doc.openDataSource(data);
+        doc.setDestination(exchange::kMergeToEmail);
+        doc.setMailSubject(subject);
+        doc.setMailAddressFieldName("email");
+        doc.execute();
+        doc.close(false);
+    } catch (...) {
+        removeQuietly(data);
+        removeQuietly(copy);
+        throw;
+    }
+    removeQuietly(data);
+    removeQuietly(copy);
+    return word.lastMailMerge();
+}
+
 void sendLetterAsMail(exchange::WordApplication& word, const fs::path& letter, const fs::path& dataFile,
                       const std::string& subject) {
     exchange::WordDocument& doc = word.open(letter);

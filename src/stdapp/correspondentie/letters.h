@@ -87,6 +87,15 @@ struct Mailing {
 // was made.
 Mailing makeMailing(Database& database, const MailingJob& job, vexa::exchange::WordApplication& word);
 
+// Sends a mailing as e-mail: `templateFile` merged with the mailing's
+// records, one message per record that has an address (the data's field
+// "email"), with `subject`. Answers what the merge did.
+vexa::exchange::MailMergeResult sendMailingAsMail(Database& database, vexa::exchange::DocumentWordProcessor& word,
+                                                  const std::filesystem::path& templateFile,
+                                                  const std::vector<std::int64_t>& correspondence,
+                                                  const vexa::exchange::ExtraData& company,
+                                                  const std::string& subject);
+
 // Sends a merged letter as e-mail: merges `letter` with `dataFile` to
 // e-mail, subject `subject`, addressed by the data's field "email".
 void sendLetterAsMail(vexa::exchange::WordApplication& word, const std::filesystem::path& letter,

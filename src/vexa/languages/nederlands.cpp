@@ -1202,6 +1202,7 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Edit template", "Sjabloon bewerken"},
         {"Letters made from this template", "Brieven gemaakt met dit sjabloon"},
         {"Open document", "Document openen"},
+        {"Do you wish to send the mailing as e-mail?", "Wilt u de mailing als e-mail versturen?"},
         // ---- end of correspondence, documents and templates ----
     };
     return pairs;

@@ -341,6 +341,44 @@ TEST_F(Correspondence, OrganisationsAndPositionsGetTheirAddressBlockAndContactFi
     EXPECT_EQ(links.at("id_instantie"), Value(thuis));
 }
 
+TEST_F(Correspondence, AMailingFromAnEmailTemplateSendsOneMessagePerAddressee) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.running()) << "the test mail server did not start (Debian python3-aiosmtpd)";
+    useSettings("<data name=\"smtp_server\" value=\"127.0.0.1\"/><data name=\"smtp_port\" value=\"" +
+                std::to_string(sink.port()) +
+                "\"/><data name=\"smtp_security\" value=\"none\"/>"
+                "<data name=\"smtp_sender_address\" value=\"info@tessivo.example\"/>");
+    std::vector<std::int64_t> people;
+    for (const auto& [voornaam, email] : {std::pair<const char*, const char*>{"Anna", "anna@example.org"},
+                                         {"Bea", nullptr}, {"Cor", "cor@example.org"}}) {
+        const std::int64_t id = person(voornaam, std::string(voornaam) + "sma");
+        if (email) {
+            auto record = table("Persoon").getObjectById(id);
+            record->set("email", email);
+            table("Persoon").updateObject(*record);
+        }
+        people.push_back(id);
+    }
+    const std::int64_t sjabloon =
+        add("Sjabloon", {{"naam", "Nieuwsbrief"}, {"betreft", "Nieuws"}, {"filename", "brief.ott"}, {"emailsjabloon", true}});
+    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+    collection("Persoon")->setSelection(people);
+    vexa::gui::ScopedNonInteractive quiet;
+    vexa::gui::interactiveMode().defaultIndex = 1;
+    answers_.answerText({Button::Ok, std::string("Nieuws van ons")});
+    answers_.answerNext(Button::Ok);   // mailing completed
+    answers_.answerNext(Button::Yes);  // send it as e-mail
+
+    ASSERT_TRUE(card.correspondence().verstuurMailing(sjabloon));
+    const auto messages = sink.messages(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("\"rcpt\": [\"anna@example.org\"]"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("\"rcpt\": [\"cor@example.org\"]"), std::string::npos) << messages[1];
+    for (const auto& m : messages) EXPECT_NE(m.find("\"subject\": \"Nieuws van ons\""), std::string::npos) << m;
+    EXPECT_NE(messages[1].find("Geachte heer Corsma,"), std::string::npos) << messages[1];
+    EXPECT_EQ(answers_.asked().back().message, "2 e-mails sent, 1 cards without an e-mail address skipped, 0 failed.");
+}
+
 // ---- removing letters -------------------------------------------------------------------------------
 
 TEST_F(Correspondence, RemovingALetterAsksAboutItsFileAndKeepsAFileAnotherRecordUses) {
