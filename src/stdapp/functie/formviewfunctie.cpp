@@ -1,11 +1,10 @@
 #include "stdapp/functie/formviewfunctie.h"
 
-#include "stdapp/correspondentie/correspondentiecommands.h"
-
 #include <ctime>
 
 #include <wx/colour.h>
 
+#include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/etiket/etikettekst.h"
 #include "stdapp/etiket/labelprinter.h"
 #include "vexa/model/model.h"

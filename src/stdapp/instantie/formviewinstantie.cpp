@@ -1,11 +1,10 @@
 #include "stdapp/instantie/formviewinstantie.h"
 
-#include "stdapp/correspondentie/correspondentiecommands.h"
-
 #include <ctime>
 
 #include <wx/menu.h>
 
+#include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/instantie/volgnummerinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"

@@ -1,11 +1,10 @@
 #include "stdapp/persoon/formviewpersoon.h"
 
-#include "stdapp/correspondentie/correspondentiecommands.h"
-
 #include <ctime>
 
 #include <wx/colour.h>
 
+#include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/persoon/persoonrapport.h"
 #include "stdapp/persoon/volgnummerpersoon.h"
