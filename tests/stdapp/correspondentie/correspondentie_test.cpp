@@ -13,6 +13,7 @@
 #include "stdapp/correspondentie/formviewcorrespondentie.h"
 #include "stdapp/correspondentie/letters.h"
 #include "stdapp/persoon/formviewpersoon.h"
+#include "stdapp/persoon/persoonregels.h"
 #include "support/atonce.h"
 #include "support/office.h"
 #include "support/smtp_sink.h"
@@ -429,6 +430,25 @@ TEST_F(Correspondence, RemovingALetterAsksAboutItsFileAndKeepsAFileAnotherRecord
     EXPECT_TRUE(table("Document").checkObjectWithConditions(shared, {}));
     EXPECT_FALSE(table("Document").checkObjectWithConditions(own, {}));
     EXPECT_TRUE(table("Document").checkObjectWithConditions(kept, {}));
+}
+
+TEST_F(Correspondence, DeletingAPersonsCorrespondenceTakesTheirDocumentFilesButNotSharedOnes) {
+    const std::int64_t jansen = person("Jan", "Jansen");
+    auto fileOf = [&](const std::string& name) {
+        std::ofstream(documents_ / name) << "brief";
+        return add("Document", {{"filename", name}});
+    };
+    const std::int64_t own = fileOf("eigen.odt");
+    const std::int64_t shared = fileOf("mailing.odt");
+    add("Correspondentie", {{"id_persoon", jansen}, {"betreft", "a"}, {"id_document", own}});
+    add("Correspondentie", {{"id_persoon", jansen}, {"betreft", "b"}, {"id_document", shared}});
+    const std::int64_t other = add("Correspondentie", {{"betreft", "c"}, {"id_document", shared}});
+    answers_.answerNext(Button::Yes);
+    stdapp::persoon::offerCorrespondenceDeletion(database(), "id_persoon", jansen, "Delete all?");
+    EXPECT_FALSE(fs::exists(documents_ / "eigen.odt"));
+    EXPECT_TRUE(fs::exists(documents_ / "mailing.odt"));
+    EXPECT_EQ(table("Correspondentie").getIdList(), std::vector<std::int64_t>{other});
+    EXPECT_EQ(table("Document").getIdList(), std::vector<std::int64_t>{shared});
 }
 
 TEST_F(Correspondence, DeclingTheRecordQuestionRemovesNeitherRecordNorFile) {
