@@ -380,6 +380,29 @@ TEST_F(Correspondence, AMailingFromAnEmailTemplateSendsOneMessagePerAddressee) {
     EXPECT_EQ(answers_.asked().back().message, "2 e-mails sent, 1 cards without an e-mail address skipped, 0 failed.");
 }
 
+TEST_F(Correspondence, OpeningALetterReportsAMissingDocumentOrFile) {
+    const std::int64_t jansen = person("Jan", "Jansen");
+    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+    const std::int64_t noDocument = add("Correspondentie", {{"id_persoon", jansen}, {"betreft", "a"}});
+    const std::int64_t emptyName = add("Correspondentie", {{"id_persoon", jansen}, {"betreft", "b"},
+                                                           {"id_document", add("Document", {{"filename", Value()}})}});
+    const std::int64_t missing = add("Correspondentie", {{"id_persoon", jansen}, {"betreft", "c"},
+                                                         {"id_document", add("Document", {{"filename", "weg.odt"}})}});
+    collection("Persoon")->setCurrentNumberById(jansen);
+    const std::pair<std::int64_t, std::string> cases[] = {
+        {noDocument, "Document does not exist"},
+        {emptyName, "Error: file field in document is empty"},
+        {missing, "Error: file " + (documents_ / "weg.odt").string() + " does not exist"},
+    };
+    for (const auto& [letter, message] : cases) {
+        card.correspondence().openCorrespondentieDocument(letter);
+        ASSERT_FALSE(answers_.asked().empty());
+        EXPECT_EQ(answers_.asked().back().message, message);
+        EXPECT_EQ(answers_.asked().back().title, "Error");
+    }
+    EXPECT_TRUE(opened_.empty());
+}
+
 // ---- removing letters -------------------------------------------------------------------------------
 
 TEST_F(Correspondence, RemovingALetterAsksAboutItsFileAndKeepsAFileAnotherRecordUses) {
