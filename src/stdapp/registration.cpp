@@ -2,6 +2,8 @@
 
 #include "stdapp/adres/registration.h"
 #include "stdapp/bedrijfsgegevens/registration.h"
+#include "stdapp/correspondentie/registration.h"
+#include "stdapp/document/registration.h"
 #include "stdapp/formviewdummy.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/functie/registration.h"
@@ -13,6 +15,7 @@
 #include "stdapp/notitie/registration.h"
 #include "stdapp/project/registration.h"
 #include "stdapp/persoon/registration.h"
+#include "stdapp/sjabloon/registration.h"
 #include "stdapp/stdapp.h"
 #include "stdapp/testdata/registration.h"
 #include "stdapp/volgnummer/registration.h"
@@ -59,6 +62,8 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     registerWindowMenu(registry);
     adres::registerArea(registry);
     bedrijfsgegevens::registerArea(registry);
+    correspondentie::registerArea(registry);
+    document::registerArea(registry);
     functie::registerArea(registry);
     instantie::registerArea(registry);
     kenmerk::registerArea(registry);
@@ -68,6 +73,7 @@ void registerApplication(vexa::app::AppRegistry& registry) {
     notitie::registerArea(registry);
     project::registerArea(registry);
     persoon::registerArea(registry);
+    sjabloon::registerArea(registry);
     testdata::registerArea(registry);
     volgnummer::registerArea(registry);
 }

@@ -1,7 +1,7 @@
 // The application's cards on a real database: each test gets a workstation
 // on the suite's database with the shipped schema, a model per table with
 // the "default", "find" and "dialog-temp" collections and the search
-// methods of its view description, and a frame to put cards in. The tables
+// methods and exports of its view description, and a frame to put cards in. The tables
 // the application tests write start empty in every test.
 #pragma once
 
@@ -48,8 +48,12 @@ protected:
         here_ = std::make_unique<TestWorkstation>(db(), shippedSchema().c_str());
         for (vexa::persistence::Table* table : here_->database().getTables()) {
             try {
-                here_->model(table->getName())
-                    .createTemplates(vexa::gui::readViewDescriptionFile(table->getName()).templates);
+                // What each table view does with its description in the program.
+                const vexa::gui::ViewDescription view = vexa::gui::readViewDescriptionFile(table->getName());
+                here_->model(table->getName()).createTemplates(view.templates);
+                vexa::persistence::ExportMap exports;
+                for (const vexa::gui::ViewExport& e : view.exports) exports[e.name] = e.columns;
+                here_->model(table->getName()).setExports(std::move(exports));
             } catch (const std::exception&) {
                 // tables without a view description have no search methods
             }

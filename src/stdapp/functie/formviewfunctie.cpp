@@ -4,6 +4,7 @@
 
 #include <wx/colour.h>
 
+#include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/etiket/etikettekst.h"
 #include "stdapp/etiket/labelprinter.h"
 #include "vexa/model/model.h"
@@ -50,6 +51,11 @@ FormViewFunctie::FormViewFunctie(wxWindow* parent, std::shared_ptr<vexa::model::
     // The note commands (notitie/notitiecommands.h).
     for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Functie))
         addOperation(name, std::move(operation));
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Functie);
+    correspondence_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    // ---- end of correspondence ----
     addOperation("onLeaveEmailField", [this](const vexa::gui::CallContext& c) { onLeaveEmailField(fieldOf(c)); });
     addOperation("onLeaveMobielField", [this](const vexa::gui::CallContext& c) { onLeaveMobielField(fieldOf(c)); });
     addOperation("onEnterEmailField", [this](const vexa::gui::CallContext& c) {

@@ -16,6 +16,10 @@ namespace vexa::persistence {
 class DBObject;
 }
 
+namespace stdapp::correspondentie {
+class CorrespondenceCommands;
+}
+
 namespace stdapp::functie {
 
 class FormViewFunctie : public FormViewStdapp {
@@ -54,6 +58,13 @@ public:
 private:
     // A column of the record that the card's `column` refers to; "" without one.
     std::string linkedValue(const std::string& column, const std::string& table, const std::string& wanted) const;
+
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+public:
+    correspondentie::CorrespondenceCommands& correspondence() const { return *correspondence_; }
+
+private:
+    std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
 };
 
 }  // namespace stdapp::functie

@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include <wx/menu.h>
+
+#include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/persoonlijkemap.h"
 #include "stdapp/instantie/volgnummerinstantie.h"
@@ -58,6 +61,11 @@ FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::mod
     // The note commands (notitie/notitiecommands.h).
     for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Instantie))
         addOperation(name, std::move(operation));
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Instantie);
+    correspondence_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    // ---- end of correspondence ----
     addOperation("vulNaam", [this](const vexa::gui::CallContext&) { vulNaam(); });
     addOperation("onSuggestEmailWebsite",
                  [this](const vexa::gui::CallContext& c) { onSuggestEmailWebsite(fieldOf(c)); });

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/functie/positionfilter_ui.h"
 #include "stdapp/instantie/instantieregels.h"
+
+namespace stdapp::correspondentie {
+class CorrespondenceCommands;
+}
 
 namespace stdapp::instantie {
 
@@ -102,6 +107,13 @@ private:
     // The stored personal folder before the store (none for a new record).
     std::string personalFolderBefore_;
     functie::PositionListFilter positionFilter_{"Functie.id_instantie"};
+
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+public:
+    correspondentie::CorrespondenceCommands& correspondence() const { return *correspondence_; }
+
+private:
+    std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
 };
 
 }  // namespace stdapp::instantie

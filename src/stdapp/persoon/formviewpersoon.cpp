@@ -6,6 +6,7 @@
 
 #include <wx/colour.h>
 
+#include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/persoon/persoonrapport.h"
 #include "stdapp/persoon/volgnummerpersoon.h"
@@ -42,6 +43,11 @@ FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::
     // The note commands (notitie/notitiecommands.h).
     for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Persoon))
         addOperation(name, std::move(operation));
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Persoon);
+    correspondence_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    // ---- end of correspondence ----
     addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
     addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
     addOperation("overzicht", [this](const vexa::gui::CallContext& c) {

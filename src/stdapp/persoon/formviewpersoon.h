@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/functie/positionfilter_ui.h"
+
+namespace stdapp::correspondentie {
+class CorrespondenceCommands;
+}
 
 namespace stdapp::persoon {
 
@@ -88,6 +93,13 @@ private:
     // The stored personal folder before the store (none for a new record).
     std::string personalFolderBefore_;
     std::vector<std::int64_t> lockedPositions_;
+
+    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
+public:
+    correspondentie::CorrespondenceCommands& correspondence() const { return *correspondence_; }
+
+private:
+    std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
 };
 
 // Colours the fields of a duplicate check on `card`: with duplicates every

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "stdapp/adres/adresregels.h"
+#include "stdapp/correspondentie/correspondentieregels.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
@@ -437,19 +438,24 @@ void offerCorrespondenceDeletion(Database& database, const std::string& column, 
     Table& correspondentie = database.getTableByName("Correspondentie");
     const auto letters = correspondentie.getIdList({Condition::equals("Correspondentie", column, id)});
     if (letters.empty() || vexa::gui::questionmessage(question, _I("Delete")) != vexa::gui::Button::Yes) return;
-    Table& document = database.getTableByName("Document");
+    const correspondentie::CardKind kind = column == "id_instantie" ? correspondentie::CardKind::Instantie
+                                           : column == "id_functie"   ? correspondentie::CardKind::Functie
+                                                                      : correspondentie::CardKind::Persoon;
+    const correspondentie::DocumentSettings settings = correspondentie::readDocumentSettings();
     for (std::int64_t c : letters) {
-        const Value doc = correspondentie.getObjectById(c)->get("id_document");
-        correspondentie.removeObjectById(c);
-        if (!doc.isInt()) continue;
-        // The document goes with its last correspondence record.
-        if (correspondentie.getIdList({Condition::equals("Correspondentie", "id_document", doc)}).empty()) {
+        const auto values = correspondentie.getObjectById(c)->getValues();
+        const Value doc = values.at("id_document");
+        const auto directory = correspondentie::documentDirectory(database, kind, values, settings);
+        // The document, record and file, goes with its last correspondence
+        // record: asked while this one still counts.
+        if (doc.isInt()) {
             try {
-                document.removeObjectById(doc.asInt());
+                correspondentie::removeDocument(database, doc.asInt(), directory);
             } catch (const std::exception& e) {
                 vexa::debug("removing the document of deleted correspondence", doc.asInt(), e.what());
             }
         }
+        correspondentie.removeObjectById(c);
     }
 }
 

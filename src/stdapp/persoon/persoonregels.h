@@ -207,7 +207,8 @@ bool lockPositions(vexa::persistence::Database& database, const std::string& col
 void offerNotesDeletion(vexa::persistence::Database& database, const std::string& column, std::int64_t id,
                         const std::string& question, const std::string& told);
 // When records of `Correspondentie` have `column` = `id`: asks `question`;
-// on Yes removes them, and each document with its last correspondence record.
+// on Yes removes them, and each document (its record and its file) with
+// its last correspondence record.
 void offerCorrespondenceDeletion(vexa::persistence::Database& database, const std::string& column,
                                  std::int64_t id, const std::string& question);
 // The characteristic links and positions whose `column` is `id` go.

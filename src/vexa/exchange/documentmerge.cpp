@@ -306,10 +306,16 @@ private:
         touchedIndex_.clear();
     }
 
-    // Line breaks inside an inserted value become the format's line break.
+    // Line breaks inside an inserted value become the format's line break;
+    // in OpenDocument a run of spaces also becomes a space and a text:s
+    // element, since readers collapse spaces in running text.
     void splitLineBreaks(xml_node text) {
         const std::string value = text.value();
-        if (value.find('\n') == std::string::npos) return;
+        const bool odf = f_ != DocumentFormat::OfficeOpenXml;
+        if (value.empty()) return;
+        if (value.find('\n') == std::string::npos && (!odf || (value.find("  ") == std::string::npos &&
+                                                                 value.front() != ' ' && value.back() != ' ')))
+            return;
         std::vector<std::string> parts;
         std::size_t from = 0;
         for (std::size_t nl; (nl = value.find('\n', from)) != std::string::npos; from = nl + 1) {
@@ -318,8 +324,8 @@ private:
             parts.push_back(part);
         }
         parts.push_back(value.substr(from));
-        text.set_value(parts[0].c_str());
-        if (f_ == DocumentFormat::OfficeOpenXml) {
+        if (!odf) {
+            text.set_value(parts[0].c_str());
             xml_node t = text.parent();
             xml_node run = t.parent();
             xml_node at = t;
@@ -329,15 +335,43 @@ private:
                 at.append_attribute("xml:space") = "preserve";
                 at.append_child(pugi::node_pcdata).set_value(parts[i].c_str());
             }
-        } else {
-            xml_node parent = text.parent();
-            xml_node at = text;
-            for (std::size_t i = 1; i < parts.size(); ++i) {
-                at = parent.insert_child_after("text:line-break", at);
-                at = parent.insert_child_after(pugi::node_pcdata, at);
-                at.set_value(parts[i].c_str());
-            }
+            return;
         }
+        // Text, line breaks and space runs, inserted before the original
+        // node, which then goes.
+        xml_node parent = text.parent();
+        auto addText = [&](const std::string& piece) {
+            if (!piece.empty()) parent.insert_child_before(pugi::node_pcdata, text).set_value(piece.c_str());
+        };
+        auto addSpaces = [&](std::size_t count) {
+            xml_node s = parent.insert_child_before("text:s", text);
+            if (count > 1) s.append_attribute("text:c") = static_cast<unsigned>(count);
+        };
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0) parent.insert_child_before("text:line-break", text);
+            const std::string& part = parts[i];
+            std::string pending;
+            for (std::size_t p = 0; p < part.size();) {
+                if (part[p] != ' ') {
+                    pending += part[p++];
+                    continue;
+                }
+                std::size_t spaces = 0;
+                while (p + spaces < part.size() && part[p + spaces] == ' ') ++spaces;
+                const bool edge = p == 0 || p + spaces == part.size();
+                if (!edge && spaces == 1) {
+                    pending += ' ';
+                } else {
+                    if (!edge) pending += ' ';
+                    addText(pending);
+                    pending.clear();
+                    addSpaces(edge ? spaces : spaces - 1);
+                }
+                p += spaces;
+            }
+            addText(pending);
+        }
+        parent.remove_child(text);
     }
 
     DocumentFormat f_;
