@@ -55,7 +55,11 @@ bool CardImportCard::setLink(const std::string& column, std::int64_t id) {
 
 std::optional<std::int64_t> CardImportCard::store() {
     model::Collection& collection = card_.getCollection();
-    if (!collection.getState().isEditState() || !card_.onPreStore()) return std::nullopt;
+    if (!collection.getState().isEditState()) return std::nullopt;
+    if (!card_.onPreStore()) {
+        debug("IMPORT:", collection.getTable().getName(), "refused a record by its rules");
+        return std::nullopt;
+    }
     std::shared_ptr<persistence::DBObject> stored;
     try {
         stored = collection.store(card_.getFieldValues());

@@ -452,7 +452,8 @@ void ImportViewDialog::importNow() {
     const std::filesystem::path report = std::filesystem::current_path() / "importlog.doc";
     try {
         exchange::writeImportReport(report, result);
-        if (!exchange::desktopOpener()(report)) debug("IMPORT: the report could not be shown");
+        const exchange::DocumentOpener open = openReport_ ? openReport_ : exchange::desktopOpener();
+        if (!open(report)) debug("IMPORT: the report could not be shown");
     } catch (const std::exception& e) {
         debug("IMPORT: the report could not be written:", e.what());
     }

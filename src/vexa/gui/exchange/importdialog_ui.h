@@ -16,6 +16,7 @@
 #include <wx/dialog.h>
 
 #include "vexa/core/classregistry.h"
+#include "vexa/exchange/desktopopen.h"
 #include "vexa/exchange/importconnector.h"
 
 class wxCheckBox;
@@ -73,6 +74,9 @@ public:
     void OnOpen();
     void OnOk();
     std::vector<std::string> getColumnNames() const { return connector_->getColumnNames(); }
+    // What shows the report "importlog.doc" after an import; the desktop's
+    // handler unless set.
+    void setReportOpener(exchange::DocumentOpener open) { openReport_ = std::move(open); }
 
     // Runs the command an `onclick` text names ("OnConnect(Persoon)").
     void runCommand(const std::string& call);
@@ -96,6 +100,7 @@ private:
     wxListBox* rightList_ = nullptr;
     wxChoice* condition_ = nullptr;
     wxTextCtrl* formula_ = nullptr;
+    exchange::DocumentOpener openReport_;
 };
 
 // The formula editor: the formula's text, or none on Cancel.
