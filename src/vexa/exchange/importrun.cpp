@@ -9,6 +9,7 @@
 #include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/bulkwrite.h"
 #include "vexa/persistence/conditions.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/dbtypes.h"
@@ -190,6 +191,11 @@ private:
         std::optional<std::int64_t> stored;
         try {
             stored = card->store();
+        } catch (const persistence::BulkCommitError& e) {
+            // Records of earlier rows that waited in the batch are gone too.
+            result_.refused.push_back(format(_I("Line %d: %d records written before could not be committed: %s"),
+                                             static_cast<std::int64_t>(lineNumber),
+                                             static_cast<std::int64_t>(e.lostRecords()), std::string(e.what())));
         } catch (const std::exception& e) {
             debug("IMPORT: storing a record of", tableName, "failed:", e.what());
         }
@@ -288,8 +294,19 @@ std::vector<std::string> tablesToWrite(const ImportJob& job) {
 
 ImportResult runImport(const ImportJob& job, persistence::Database& database, const ImportCards& cards,
                        const ImportProgress& progress) {
+    // The new records share transactions that commit in batches; the
+    // run's own reads (duplicate tests) see them before they commit.
+    std::optional<persistence::BulkWrite> batches(std::in_place, database);
     Run run(job, database, cards);
-    return run.run(progress);
+    ImportResult result = run.run(progress);
+    try {
+        batches->commit();
+    } catch (const persistence::BulkCommitError& e) {
+        result.refused.push_back(format(_I("The last %d records could not be written: %s"),
+                                        static_cast<std::int64_t>(e.lostRecords()), std::string(e.what())));
+    }
+    batches.reset();
+    return result;
 }
 
 std::string importReportText(const ImportResult& result) {

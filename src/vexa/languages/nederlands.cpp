@@ -1123,6 +1123,8 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Duplicate Cards:", "Dubbele kaarten:"},
         {"Failed imports: %s", "Mislukte imports: %s"},
         {"Refused records: %s", "Geweigerde kaarten: %s"},
+        {"The last %d records could not be written: %s", "De laatste %d kaarten konden niet worden weggeschreven: %s"},
+        {"Line %d: %d records written before could not be committed: %s", "Regel %d: %d eerder geschreven kaarten konden niet worden vastgelegd: %s"},
         {"Import - CSV options", "Importeren - CSV-opties"},
         {"First line contains fieldnames", "Eerste regel bevat veldnamen"},
         {"Seperator", "Scheidingsteken"},

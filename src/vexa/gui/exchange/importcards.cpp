@@ -68,8 +68,8 @@ std::optional<std::int64_t> CardImportCard::store() {
         return std::nullopt;
     }
     if (view_) view_->markEdit(false);
+    // A new record holds no lock: nothing to release.
     const std::int64_t id = stored->getId();
-    collection.getTable().releaseRecord(id);
     card_.onPostStore(id);
     return id;
 }
