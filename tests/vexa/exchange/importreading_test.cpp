@@ -86,6 +86,19 @@ TEST(ImportFile, CharacterSets) {
     EXPECT_THROW(parse(std::string("\xFF\xFEn\0a\0", 6)), vexa::IOError);
 }
 
+TEST(ImportFile, AFiftyMegabyteFileIsReadWhole) {
+    std::string bytes = "naam;adres;postcode;plaats;memo\n";
+    const std::string line = "Jansen;Dorpsstraat 12;1234 AB;Amsterdam;" + std::string(60, 'x') + "\n";
+    std::size_t lines = 0;
+    for (; bytes.size() < 50u << 20; ++lines) bytes += line;
+    bytes += "kort;regel\n";
+    const ImportSource source = parse(bytes);
+    EXPECT_EQ(source.linesRead, lines + 2);
+    EXPECT_EQ(source.rows.size(), lines + 2);
+    ASSERT_EQ(source.errors.size(), 1u);
+    EXPECT_EQ(source.errors[0], "Line number " + std::to_string(lines + 2) + " too few fields\n kort;regel");
+}
+
 TEST(ImportFile, EmptyFileHasNoColumns) {
     for (const char* bytes : {"", "\xEF\xBB\xBF"}) {
         const ImportSource source = parse(bytes);
