@@ -15,6 +15,7 @@
 // there is none).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <list>
 #include <memory>
 #include <string>
@@ -47,7 +48,12 @@ namespace {
 using namespace tessivo::bench;
 using namespace vexa;
 
-constexpr int kRows = 10000;
+// TESSIVO_IMPORT_BENCH_ROWS sets another number of rows (a quick look).
+int rowCount() {
+    const char* rows = std::getenv("TESSIVO_IMPORT_BENCH_ROWS");
+    const int n = rows ? std::atoi(rows) : 0;
+    return n > 0 ? n : 10000;
+}
 constexpr int kFillCount = 2000;
 
 // A file of `rows` relations: every tenth organisation is shared.
@@ -111,7 +117,7 @@ void BM_ImportRelationsThroughTheCards(benchmark::State& state) {
         }
         const exchange::ImportDescription description = exchange::readImportDescription(getXmlfilePath("import-view.xml"));
         exchange::ImportOptions options;
-        const exchange::ImportSource source = exchange::parseImportSource(relationsFile(kRows), options);
+        const exchange::ImportSource source = exchange::parseImportSource(relationsFile(rowCount()), options);
         exchange::ImportJob job;
         job.source = &source;
         job.options = options;
@@ -145,7 +151,8 @@ void BM_ImportRelationsThroughTheCards(benchmark::State& state) {
         for (const auto& [table, n] : result.written) records += n;
         const double fillRate = fillSeconds > 0 ? fill.written / fillSeconds : 0;
         const double recordRate = importSeconds > 0 ? records / importSeconds : 0;
-        state.counters["rows/s"] = importSeconds > 0 ? kRows / importSeconds : 0;
+        state.counters["rows"] = rowCount();
+        state.counters["rows/s"] = importSeconds > 0 ? rowCount() / importSeconds : 0;
         state.counters["records/s"] = recordRate;
         state.counters["fill records/s"] = fillRate;
         state.counters["ratio"] = recordRate > 0 ? fillRate / recordRate : 0;
