@@ -110,9 +110,11 @@ void BM_ImportRelationsThroughTheCards(benchmark::State& state) {
         for (persistence::Table* table : db.getTables()) models[table->getName()] = std::make_unique<model::Model>(*table);
         std::list<gui::ViewDescription> views;
         std::map<std::string, std::unique_ptr<gui::CardImportCard>> cards;
+        std::vector<gui::FormView*> cardWindows;
         for (const char* table : {"Persoon", "Instantie", "Functie"}) {
             const gui::ViewDescription& view = views.emplace_back(gui::readViewDescriptionFile(table));
             gui::FormView* card = gui::createCard(toolkit.frame, models.at(table)->getCollectionByName("default"), view);
+            cardWindows.push_back(card);
             cards[table] = std::make_unique<gui::CardImportCard>(*card, nullptr);
         }
         const exchange::ImportDescription description = exchange::readImportDescription(getXmlfilePath("import-view.xml"));
@@ -157,6 +159,9 @@ void BM_ImportRelationsThroughTheCards(benchmark::State& state) {
         state.counters["fill records/s"] = fillRate;
         state.counters["ratio"] = recordRate > 0 ? fillRate / recordRate : 0;
         state.counters["refused"] = static_cast<double>(result.refused.size());
+        // The cards go before the models and the database they show.
+        cards.clear();
+        for (gui::FormView* card : cardWindows) delete card;
     }
     dropBenchDatabase(location);
 }
