@@ -16,6 +16,7 @@ packages=(
   # exports and mail merge: workbooks written with libxlsxwriter; the tests read
   # workbooks and documents back with an office suite and send mail to a local server
   libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui python3-aiosmtpd
+  liblua5.4-dev  # import formulas run in an embedded, sandboxed interpreter
   sane-utils  # scanimage lists the scanners for the settings' scanner choice
 )
 

@@ -22,6 +22,7 @@
 #include "vexa/gui/cards/formview.h"
 #include "vexa/gui/dialogs/helpfile.h"
 #include "vexa/gui/exchange/exportdialog_ui.h"
+#include "vexa/gui/exchange/importdialog_ui.h"
 #include "vexa/gui/exchange/mergedialog_ui.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/paths.h"
@@ -324,6 +325,7 @@ void Frame::bindCommands() {
         showExcelExportDialog(this, view->getCollection(), table.getName(), table.getDefaultExport(),
                               getSetting("sjabloonpath").value_or(""));
     };
+    commands_[ID_FILE_IMPORT] = [this] { runImportWizard(*this); };
     commands_[ID_FILE_MERGE] = [this] { openMergeDialog(false); };
     commands_[ID_FILE_MAIL] = [this] { openMergeDialog(true); };
     commands_[ID_ABOUT] = [this] {
