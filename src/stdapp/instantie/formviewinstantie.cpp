@@ -37,8 +37,6 @@ using vexa::Value;
 
 namespace {
 
-constexpr const char* kPositions = "Functie.id_instantie";
-
 // The first record of a single-record table as text values; none when empty.
 std::map<std::string, std::string> firstRecord(vexa::persistence::Database& database, const char* table) {
     vexa::persistence::Table& t = database.getTableByName(table);
@@ -231,37 +229,15 @@ void FormViewInstantie::onPostDelete(std::int64_t id) {
     lockedPositions_.clear();
 }
 
-void FormViewInstantie::addFunctie() {
-    if (!checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
-                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
-                            ActionCheck("permissionCheck", {"TABLE_NEW_RECORD", "Functie"})},
-                           _I("Add Function")))
-        return;
-    const auto id = getCollection().getCurrentId();
-    if (!id) return;
-    wizard("Person", "Company", "Persoon", "Functie", "id_instantie", "id_persoon", *id, "functie", 0);
-}
+namespace {
 
-void FormViewInstantie::editFunctie() {
-    if (!checkBeforeAction({"selfCollectionNotEditing", ActionCheck("otherCollectionNotEditing", {"Functie"}),
-                            ActionCheck("permissionCheck", {"TABLE_EDIT_RECORD", "Functie"}),
-                            ActionCheck("refereeListNotEmpty", {kPositions})},
-                           _I("Edit Function")))
-        return;
-    auto found = getRefereeLists().find(kPositions);
-    if (found == getRefereeLists().end()) return;
-    const auto positionId = found->second->getCollection().getCurrentId();
-    if (!positionId) return;
-    if (RecordDialog dialog = editTabel("Functie", *positionId, {"id_instantie", "id_persoon"})) dialog->ShowModal();
-}
+const functie::PositionLinks kPositionLinks{"id_instantie", "id_persoon", "Persoon", "Person", "Company", 0,
+                                            "function", false};
 
-void FormViewInstantie::removeFunctie() {
-    if (!checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
-                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
-                            ActionCheck("permissionCheck", {"TABLE_DELETE_RECORD", "Functie"})},
-                           _I("Delete Function")))
-        return;
-    removeRefereeCard(kPositions, "function");
-}
+}  // namespace
+
+void FormViewInstantie::addFunctie() { functie::addPosition(*this, kPositionLinks); }
+void FormViewInstantie::editFunctie() { functie::editPosition(*this, kPositionLinks); }
+void FormViewInstantie::removeFunctie() { functie::removePosition(*this, kPositionLinks); }
 
 }  // namespace stdapp::instantie

@@ -15,7 +15,7 @@
 
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/notitie/notitiecommands.h"
-#include "stdapp/functie/positionfilter_ui.h"
+#include "stdapp/functie/functielijst_ui.h"
 #include "stdapp/instantie/instantieregels.h"
 
 namespace stdapp::correspondentie {

@@ -13,7 +13,7 @@
 #include "stdapp/persoon/persoonregels.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/notitie/notitiecommands.h"
-#include "stdapp/functie/positionfilter_ui.h"
+#include "stdapp/functie/functielijst_ui.h"
 
 namespace stdapp::correspondentie {
 class CorrespondenceCommands;

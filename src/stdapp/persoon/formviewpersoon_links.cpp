@@ -68,37 +68,16 @@ void FormViewPersoon::setPositionFilter(PositionFilter filter) { positionFilter_
 
 void FormViewPersoon::OnFilterMedewerkerButton(wxWindow* button) { positionFilter_.chooseWith(*this, button); }
 
-void FormViewPersoon::addFunctie() {
-    if (!checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
-                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
-                            ActionCheck("permissionCheck", {"TABLE_NEW_RECORD", "Functie"})},
-                           _I("Add Function")))
-        return;
-    const auto id = getCollection().getCurrentId();
-    if (!id) return;
-    wizard("Company", "Person", "Instantie", "Functie", "id_persoon", "id_instantie", *id, "functie", 1);
-}
+namespace {
 
-void FormViewPersoon::editFunctie() {
-    if (!checkBeforeAction({"selfCollectionNotEditing", "selfCollectionNotEmpty",
-                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
-                            ActionCheck("permissionCheck", {"TABLE_EDIT_RECORD", "Functie"}),
-                            ActionCheck("refereeListNotEmpty", {kPositions})},
-                           _I("Edit Function")))
-        return;
-    const auto position = currentOf(*this, kPositions);
-    if (!position) return;
-    if (RecordDialog dialog = editTabel("Functie", *position, {"id_persoon", "id_instantie"})) dialog->ShowModal();
-}
+const functie::PositionLinks kPositionLinks{"id_persoon", "id_instantie", "Instantie", "Company", "Person", 1,
+                                            "Position", true};
 
-void FormViewPersoon::removeFunctie() {
-    if (!checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
-                            ActionCheck("otherCollectionNotEditing", {"Functie"}),
-                            ActionCheck("permissionCheck", {"TABLE_DELETE_RECORD", "Functie"})},
-                           _I("Delete Function")))
-        return;
-    removeRefereeCard(kPositions, "Position");
-}
+}  // namespace
+
+void FormViewPersoon::addFunctie() { functie::addPosition(*this, kPositionLinks); }
+void FormViewPersoon::editFunctie() { functie::editPosition(*this, kPositionLinks); }
+void FormViewPersoon::removeFunctie() { functie::removePosition(*this, kPositionLinks); }
 
 void FormViewPersoon::sendEmailFunction() {
     if (getCollection().getState().isEditState()) {

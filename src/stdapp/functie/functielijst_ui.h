@@ -1,0 +1,62 @@
+// The positions list on the persons and organisations cards: a position
+// added through the link wizard, the current one edited or removed, and
+// the filter (all positions, the active ones or the inactive ones, chosen
+// from a menu that pops up under the filter button).
+#pragma once
+
+#include <string>
+
+#include "vexa/persistence/conditions.h"
+
+class wxWindow;
+
+namespace vexa::gui {
+class FormView;
+}
+
+namespace stdapp {
+class FormViewStdapp;
+}
+
+namespace stdapp::functie {
+
+// How one card's positions list links its records to the other side.
+struct PositionLinks {
+    const char* ownColumn;    // the card's column in Functie: "id_persoon"
+    const char* otherColumn;  // "id_instantie"
+    const char* otherTable;   // "Instantie"
+    const char* otherName;    // the wizard's names of both sides: "Company"
+    const char* ownName;      // "Person"
+    int defaultChoice;        // the wizard's preset: 0 a new record, 1 an existing one
+    const char* removedName;  // the removal question's name of a position
+    bool editNeedsRecord;     // whether editing first checks that the card shows a record
+};
+
+// The list's key: "Functie.<own column>".
+std::string positionsListKey(const PositionLinks& links);
+// Each after the card's checks (with the edit-state, permission and list
+// checks of the card commands).
+void addPosition(FormViewStdapp& card, const PositionLinks& links);
+void editPosition(FormViewStdapp& card, const PositionLinks& links);
+void removePosition(FormViewStdapp& card, const PositionLinks& links);
+
+enum class PositionFilter { All, Active, Inactive };
+
+class PositionListFilter {
+public:
+    // `listKey`: the card's positions list ("Functie.id_persoon").
+    explicit PositionListFilter(std::string listKey) : listKey_(std::move(listKey)) {}
+
+    // Replaces the condition this filter put on the card's list by the one
+    // of `filter` (none for All). Nothing when the card has no such list.
+    void set(vexa::gui::FormView& card, PositionFilter filter);
+    // Pops up the filter menu under `button`; the chosen filter is set and
+    // the button's label names it.
+    void chooseWith(vexa::gui::FormView& card, wxWindow* button);
+
+private:
+    std::string listKey_;
+    vexa::persistence::ConditionPtr condition_;
+};
+
+}  // namespace stdapp::functie
