@@ -108,6 +108,38 @@ struct LetterWordProcessor : exchange::DocumentWordProcessor {
     std::unique_ptr<SmtpMailer> mailer;
 };
 
+// A template chosen for a letter or a mailing: its record, values and file.
+struct ChosenTemplate {
+    std::shared_ptr<DBObject> record;
+    ValuesMap values;
+    fs::path file;
+};
+
+// The template `id` with its file in `directory`; none after telling the
+// user why (`cannotOpen` when the record cannot be read).
+std::optional<ChosenTemplate> readTemplate(wxWindow& parent, vexa::persistence::Database& database, std::int64_t id,
+                                           const fs::path& directory, const char* cannotOpen) {
+    ChosenTemplate chosen;
+    try {
+        chosen.record = database.getTableByName("Sjabloon").getObjectById(id);
+    } catch (const std::exception& e) {
+        vexa::debug("CORRESPONDENCE: template not read:", id, e.what());
+    }
+    if (!chosen.record) {
+        gui::errormessage(&parent, _I(cannotOpen), _I("Report"));
+        return std::nullopt;
+    }
+    chosen.values = chosen.record->getValues();
+    chosen.file = directory / textOf(chosen.values, "filename");
+    std::error_code error;
+    if (textOf(chosen.values, "filename").empty() || !fs::is_regular_file(chosen.file, error)) {
+        gui::errormessage(&parent, format(_I("Error: file %s doesn't exist"), chosen.file.string()),
+                          _I("Error finding template"));
+        return std::nullopt;
+    }
+    return chosen;
+}
+
 }  // namespace
 
 const exchange::DocumentOpener& documentOpener() {
@@ -240,24 +272,12 @@ std::optional<std::int64_t> CorrespondenceCommands::addLetter(CardKind kind, std
     }
     if (!sjabloonId) sjabloonId = chooseRecord("Sjabloon", _I("Select a template"));
     if (!sjabloonId) return std::nullopt;
-    std::shared_ptr<DBObject> sjabloon;
-    try {
-        sjabloon = database.getTableByName("Sjabloon").getObjectById(*sjabloonId);
-    } catch (const std::exception& e) {
-        vexa::debug("CORRESPONDENCE: template not read:", *sjabloonId, e.what());
-    }
-    if (!sjabloon) {
-        gui::errormessage(&card_, _I("Error: Cannot open sjabloon"), _I("Report"));
-        return std::nullopt;
-    }
-    const ValuesMap sjabloonValues = sjabloon->getValues();
-    const fs::path templateFile = templateDirectory(settings) / textOf(sjabloonValues, "filename");
-    std::error_code error;
-    if (textOf(sjabloonValues, "filename").empty() || !fs::is_regular_file(templateFile, error)) {
-        gui::errormessage(&card_, format(_I("Error: file %s doesn't exist"), templateFile.string()),
-                          _I("Error finding template"));
-        return std::nullopt;
-    }
+    const std::optional<ChosenTemplate> chosen =
+        readTemplate(card_, database, *sjabloonId, templateDirectory(settings), _N("Error: Cannot open sjabloon"));
+    if (!chosen) return std::nullopt;
+    const std::shared_ptr<DBObject>& sjabloon = chosen->record;
+    const ValuesMap& sjabloonValues = chosen->values;
+    const fs::path& templateFile = chosen->file;
 
     RecordDialog dialog = card_.maakKoppelingKaartDialog("Correspondentie", linkColumnOf(kind), addressed);
     if (!dialog) return std::nullopt;
@@ -549,24 +569,12 @@ std::optional<std::int64_t> CorrespondenceCommands::verstuurMailing(std::optiona
     if (!sjabloonId) sjabloonId = chooseRecord("Sjabloon", _I("Select a template"));
     if (!sjabloonId) return std::nullopt;
     vexa::persistence::Database& database = card_.getTable().getDatabase();
-    std::shared_ptr<DBObject> sjabloon;
-    try {
-        sjabloon = database.getTableByName("Sjabloon").getObjectById(*sjabloonId);
-    } catch (const std::exception& e) {
-        vexa::debug("CORRESPONDENCE: template not read:", *sjabloonId, e.what());
-    }
-    if (!sjabloon) {
-        gui::errormessage(&card_, _I("Error: Cannot open template"), _I("Report"));
-        return std::nullopt;
-    }
-    const ValuesMap sjabloonValues = sjabloon->getValues();
-    const fs::path templateFile = templateDirectory(settings) / textOf(sjabloonValues, "filename");
-    std::error_code error;
-    if (textOf(sjabloonValues, "filename").empty() || !fs::is_regular_file(templateFile, error)) {
-        gui::errormessage(&card_, format(_I("Error: file %s doesn't exist"), templateFile.string()),
-                          _I("Error finding template"));
-        return std::nullopt;
-    }
+    const std::optional<ChosenTemplate> chosen =
+        readTemplate(card_, database, *sjabloonId, templateDirectory(settings), _N("Error: Cannot open template"));
+    if (!chosen) return std::nullopt;
+    const std::shared_ptr<DBObject>& sjabloon = chosen->record;
+    const ValuesMap& sjabloonValues = chosen->values;
+    const fs::path& templateFile = chosen->file;
 
     std::string proposal = textOf(sjabloonValues, "betreft");
     std::string subject;
