@@ -332,15 +332,18 @@ void FormViewProject::addCorrespondentie() {
     frame->select("database/" + table);
     if (view->getCollection().contains(chosen->getId())) view->getCollection().setCurrentNumberById(chosen->getId());
     gui::FormView& card = view->getFormView();
-    // The letter command of that card, with this project preset.
-    if (!card.offers("addCorrespondentieVoorProject")) {
-        vexa::debug(format("The card of %s offers no letters for a project", table));
+    // The letter command of that card for the chosen record, with this
+    // project preset and no question about a project.
+    if (!card.offers("addCorrespondentie")) {
+        vexa::debug(format("The card of %s offers no letters", table));
         return;
     }
     gui::CallText call;
-    call.operation = "addCorrespondentieVoorProject";
+    call.operation = "addCorrespondentie";
+    call.arguments.push_back(gui::CallArgument{chosen->getId()});
     call.arguments.push_back(gui::CallArgument{*project});
-    call.source = format("addCorrespondentieVoorProject(%i)", *project);
+    call.arguments.push_back(gui::CallArgument{true});
+    call.source = format("addCorrespondentie(%i, %i, True)", chosen->getId(), *project);
     card.runCall(call);
 }
 
