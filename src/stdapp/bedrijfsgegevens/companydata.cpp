@@ -49,6 +49,14 @@ std::shared_ptr<db::DBObject> CompanyData::singleRecord(bool& tooMany) const {
     return table_.getObjectById(ids.front());
 }
 
+bool CompanyData::read() {
+    bool tooMany = false;
+    const std::shared_ptr<db::DBObject> record = singleRecord(tooMany);
+    if (!record) return false;
+    takeValues(*record);
+    return true;
+}
+
 void CompanyData::takeValues(db::DBObject& record) {
     for (const std::string& column : table_.getColumnNames()) {
         std::string text;

@@ -59,6 +59,9 @@ public:
     // With more than one record the user is told "More then one record
     // found in the settings table!" and the values stay as they were; false.
     bool load(wxWindow* parent = nullptr);
+    // Reads the one record into the values without making it or telling
+    // anyone; false (values unchanged) when there is none or more than one.
+    bool read();
 
     // Writes `values` (column -> text) into the record, or into a new one
     // when there is none, and takes them as the values. False, with the

@@ -1,5 +1,7 @@
 #include "stdapp/correspondentie/correspondentiecommands.h"
 
+#include "stdapp/bedrijfsgegevens/companydata.h"
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -13,7 +15,6 @@
 #include "vexa/core/settings.h"
 #include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
-#include "vexa/exchange/companydata.h"
 #include "vexa/exchange/smtpmerge.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
@@ -179,7 +180,11 @@ exchange::ExtraData companyMergeData(vexa::persistence::Database& database) {
     } catch (const std::exception&) {
         // a schema without company data: the fields are merged empty
     }
-    return exchange::companyMergeFields(company);
+    if (!company) return {};
+    // The fields are there, empty, until the company data is filled in.
+    bedrijfsgegevens::CompanyData data(*company, bedrijfsgegevens::kCompanyDataTitle);
+    data.read();
+    return data.getFormattedData();
 }
 
 std::string companyCountry(vexa::persistence::Database& database) {

@@ -54,7 +54,7 @@ std::unique_ptr<vexa::exchange::DocumentWordProcessor> startWordProcessor();
 // when it is missing or nothing can open it. Answers whether it was opened.
 bool openDocumentFile(wxWindow* parent, const std::filesystem::path& file);
 
-// The company data as merge fields (exchange/companydata.h).
+// The company data as merge fields ("Bedrijfs gegevens_land"), empty until it is filled in.
 vexa::exchange::ExtraData companyMergeData(Database& database);
 
 // The company's country (`land` of the company data), "" without one.

@@ -9,6 +9,7 @@
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
+#include "vexa/model/collection.h"
 
 namespace stdapp::functie {
 
