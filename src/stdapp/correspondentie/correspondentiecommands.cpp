@@ -1,6 +1,5 @@
-#include "stdapp/correspondentie/correspondentiecommands.h"
-
 #include "stdapp/bedrijfsgegevens/companydata.h"
+#include "stdapp/correspondentie/correspondentiecommands.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
