@@ -1,10 +1,10 @@
-#include "stdapp/bedrijfsgegevens/companydata.h"
 #include "stdapp/correspondentie/correspondentiecommands.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 
+#include "stdapp/bedrijfsgegevens/companydata.h"
 #include "stdapp/correspondentie/letters.h"
 #include "stdapp/etiket/etikettekst.h"
 #include "stdapp/etiket/labelprinter.h"
