@@ -97,6 +97,16 @@ void FormViewInstantie::setPositionFilter(PositionFilter filter) { positionFilte
 
 void FormViewInstantie::OnFilterMedewerkerButton(wxWindow* button) { positionFilter_.chooseWith(*this, button); }
 
+Settings FormViewInstantie::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }
+
+std::string FormViewInstantie::getCompanyCountry() const {
+    const auto company = firstRecord(getTable().getDatabase(), "Bedrijfsgegevens");
+    auto it = company.find("land");
+    return it == company.end() ? std::string() : it->second;
+}
+
+std::optional<std::int64_t> FormViewInstantie::editedId() const { return getCollection().getEditedId(); }
+
 void FormViewInstantie::onNew() {
     FormViewStdapp::onNew();
     const Settings settings = getSettings();
