@@ -113,7 +113,7 @@ bool FormViewSjabloon::createWordDocument(std::int64_t id) {
     fs::path base;
     bool reuse = false;
     // An existing file of the id (of either family) is offered for reuse.
-    for (const fs::path candidate : {directory / templateFileName(id), directory / (std::to_string(id) + ".dotx")}) {
+    for (const fs::path& candidate : {directory / templateFileName(id), directory / (std::to_string(id) + ".dotx")}) {
         std::error_code error;
         if (!fs::exists(candidate, error)) continue;
         if (gui::questionmessage(this,
