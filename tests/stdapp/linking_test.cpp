@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "stdapp/linking.h"
+#include "support/guitest.h"
 #include "support/stdapp_fixture.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
@@ -46,17 +47,23 @@ TEST_F(Linking, TheWizardLinksAnExistingRecordThroughAJunctionCardWithItsOwnRule
 }
 
 TEST_F(Linking, TheWizardLinksANewRecordMadeInARecordDialog) {
-    // Documents: a new one needs nothing typed, so the batch dialog stores
-    // it; the letter that files it is the junction record.
+    // A new document made in its record dialog; the letter that files it
+    // is the junction record, whose subject the user types.
     const std::int64_t person = add("Persoon", {{"achternaam", "Jansen"}});
     auto& card = this->card("Persoon");
     const auto before = table("Document").getIdList();
+    answers_.answerChoice({vexa::gui::Button::Ok, 0});  // "New Document"
     {
-        vexa::gui::ScopedNonInteractive batch;
-        vexa::gui::interactiveMode().defaultResult = vexa::gui::Button::Ok;
-        vexa::gui::interactiveMode().defaultString = "New Document";
+        ModalDriver driver({[](wxDialog* d) { press(d, wxID_OK); },
+                            [](wxDialog* d) {
+                                auto* dialog = dynamic_cast<vexa::gui::FormViewDialog*>(d);
+                                ASSERT_NE(dialog, nullptr);
+                                dialog->getCard().setFieldValueFromString("betreft", "Kennismaking");
+                                press(d, wxID_OK);
+                            }});
         card.wizard("Document", "Persoon", "Document", "Correspondentie", "id_persoon", "id_document", person,
                     "betreft");
+        EXPECT_EQ(driver.opened(), 2u);
     }
     std::vector<std::int64_t> documents;
     for (std::int64_t id : table("Document").getIdList())

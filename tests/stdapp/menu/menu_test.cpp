@@ -12,6 +12,7 @@
 #include "support/testenv.h"
 #include "support/windowpicture.h"
 #include "vexa/core/platform.h"
+#include "vexa/gui/cards/genbutton.h"
 #include "vexa/gui/dialogs/interactive.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/gui/shell/viewframe.h"
@@ -41,12 +42,12 @@ protected:
     }
     // The buttons of a menu card with this label, in the order of its
     // description.
-    static std::vector<wxButton*> buttons(wxWindow* card, const std::string& label) {
-        std::vector<wxButton*> found;
+    static std::vector<wxWindow*> buttons(wxWindow* card, const std::string& label) {
+        std::vector<wxWindow*> found;
         for (wxWindow* child : card->GetChildren()) {
-            if (auto* button = dynamic_cast<wxButton*>(child); button && labelOf(button) == label)
-                found.push_back(button);
-            for (wxButton* inner : buttons(child, label)) found.push_back(inner);
+            const bool button = dynamic_cast<wxButton*>(child) || dynamic_cast<vexa::gui::GenButton*>(child);
+            if (button && labelOf(child) == label) found.push_back(child);
+            for (wxWindow* inner : buttons(child, label)) found.push_back(inner);
         }
         return found;
     }

@@ -128,7 +128,8 @@ TEST_F(PersoonSelecties, ThePositionsOfTheCollectionBecomeTheNextFreeSelection) 
     Ids expected{p1, p2, p3};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(selection, expected);
-    EXPECT_EQ(frame_->getCurrentUrl(), "database/Functie/" + word + " 3");
+    EXPECT_EQ(frame_->getLastUrl(), "database/Functie/" + word + " 3");
+    EXPECT_EQ(tableView("Functie").getCollectionName(), word + " 3");
 }
 
 TEST_F(PersoonSelecties, PersonsWithoutAPositionAreCombinedWithTheSelection) {
