@@ -204,8 +204,13 @@ void FormViewStdapp::sendEmail(const std::string& listKey) {
     if (list == getRefereeLists().end()) return;
     const std::shared_ptr<vexa::persistence::DBObject> position = list->second->getCollection().getCurrentObject();
     if (!position) return;
-    const std::string address = selectie::positionEmailAddress(getTable().getDatabase(), *position,
-                                                               vexa::getSetting("emailpath").value_or(""));
+    std::string emailPath;
+    try {
+        emailPath = vexa::getSetting("emailpath").value_or("");
+    } catch (const std::exception& e) {
+        vexa::debug("The setting emailpath could not be read:", e.what());
+    }
+    const std::string address = selectie::positionEmailAddress(getTable().getDatabase(), *position, emailPath);
     if (address.empty()) {
         gui::errormessage(this, _I("There where no E-mail Adresses found!"), _I("No E-mail"));
         return;
