@@ -11,6 +11,8 @@
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/gui/tableview/calltext.h"
+#include "vexa/languages/languages.h"
 #include "vexa/persistence/conditions.h"
 
 namespace tessivo::test {
@@ -75,6 +77,38 @@ TEST_F(Linking, TheWizardLinksANewRecordMadeInARecordDialog) {
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(get("Correspondentie", links[0], "id_document"), vexa::Value(documents[0]));
     EXPECT_FALSE(collection("Correspondentie", "dialog-temp")->getState().isEditState());
+}
+
+TEST_F(Linking, APersonsProjectCommandsLinkEditAndRemoveAProject) {
+    const std::int64_t person = add("Persoon", {{"achternaam", "Jansen"}});
+    const std::int64_t project = add("Project", {{"naam", "Verhuizing"}, {"projectnummer", "P-1"}});
+    auto& card = this->card("Persoon");
+    card.getCollection().setCurrentNumberById(person);
+    {
+        vexa::gui::ScopedNonInteractive batch;
+        vexa::gui::interactiveMode().defaultResult = vexa::gui::Button::Ok;
+        vexa::gui::interactiveMode().defaultString = _I("Existing project");
+        vexa::gui::interactiveMode().defaultObjectId = project;
+        card.runCall(vexa::gui::parseCallText("addProject()"), nullptr);
+    }
+    const auto links = table("Project_Koppeling")
+                           .getIdList({vexa::persistence::Condition::create("equals", "Project_Koppeling",
+                                                                            "id_persoon", person)});
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(get("Project_Koppeling", links[0], "id_project"), vexa::Value(project));
+
+    // Removed again from the card's list, after its question.
+    wxTheApp->Yield(true);
+    auto list = card.getRefereeLists().find("Project_Koppeling.id_persoon");
+    ASSERT_NE(list, card.getRefereeLists().end());
+    ASSERT_EQ(list->second->getCollection().getSize(), 1);
+    list->second->getCollection().setCurrentNumber(0);
+    answers_.answerNext(vexa::gui::Button::Yes);
+    card.runCall(vexa::gui::parseCallText("removeProject()"), nullptr);
+    EXPECT_TRUE(table("Project_Koppeling")
+                    .getIdList({vexa::persistence::Condition::create("equals", "Project_Koppeling", "id_persoon",
+                                                                     person)})
+                    .empty());
 }
 
 TEST_F(Linking, ACancelledWizardChangesNothing) {

@@ -76,6 +76,11 @@ public:
     // E-mail through the list's current position.
     void sendEmailFunction();
     // Characteristics, as on the persons card.
+    // Projects: the record linked to a new or an existing project, the
+    // current link edited or removed.
+    void addProject();
+    void editProject();
+    void removeProject();
     void addKenmerk();
     void editKenmerk();
     void removeKenmerk();

@@ -3,6 +3,7 @@
 #include "stdapp/instantie/formviewinstantie.h"
 #include "stdapp/kenmerk/kenmerkkoppelingen.h"
 #include "stdapp/knophulp.h"
+#include "stdapp/project/projectkoppelingen.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
@@ -26,6 +27,9 @@ const kenmerk::HolderLinks kCharacteristicLinks{
 void FormViewInstantie::offerLinkCommands() {
     const std::pair<const char*, void (FormViewInstantie::*)()> commands[] = {
         {"sendEmailFunction", &FormViewInstantie::sendEmailFunction},
+        {"addProject", &FormViewInstantie::addProject},
+        {"editProject", &FormViewInstantie::editProject},
+        {"removeProject", &FormViewInstantie::removeProject},
         {"addKenmerk", &FormViewInstantie::addKenmerk},
         {"editKenmerk", &FormViewInstantie::editKenmerk},
         {"removeKenmerk", &FormViewInstantie::removeKenmerk},
@@ -54,6 +58,17 @@ void FormViewInstantie::sendEmailFunction() {
     auto list = getRefereeLists().find(kPositions);
     if (list != getRefereeLists().end() && list->second->getCollection().getCurrentId()) sendEmail(kPositions);
 }
+
+namespace {
+
+const project::ProjectLinks kProjectLinks{"id_instantie", "Company", {"Project_Koppeling", "Project"},
+                                          {"id_functie", "id_persoon"}};
+
+}  // namespace
+
+void FormViewInstantie::addProject() { project::addProjectLink(*this, kProjectLinks); }
+void FormViewInstantie::editProject() { project::editProjectLink(*this, kProjectLinks); }
+void FormViewInstantie::removeProject() { project::removeProjectLink(*this, kProjectLinks); }
 
 void FormViewInstantie::addKenmerk() { kenmerk::addLink(*this, kCharacteristicLinks); }
 void FormViewInstantie::editKenmerk() { kenmerk::editLink(*this, kCharacteristicLinks); }

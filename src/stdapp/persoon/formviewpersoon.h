@@ -64,6 +64,11 @@ public:
     void sendEmailFunction();
     // Characteristics: linked, edited, removed one by one, or one linked to
     // the persons of the collection or selection.
+    // Projects: the record linked to a new or an existing project, the
+    // current link edited or removed.
+    void addProject();
+    void editProject();
+    void removeProject();
     void addKenmerk();
     void editKenmerk();
     void removeKenmerk();

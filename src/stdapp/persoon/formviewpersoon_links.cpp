@@ -4,6 +4,7 @@
 
 #include "stdapp/kenmerk/kenmerkkoppelingen.h"
 #include "stdapp/knophulp.h"
+#include "stdapp/project/projectkoppelingen.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
@@ -41,6 +42,9 @@ void FormViewPersoon::offerLinkCommands() {
         {"editFunctie", &FormViewPersoon::editFunctie},
         {"removeFunctie", &FormViewPersoon::removeFunctie},
         {"sendEmailFunction", &FormViewPersoon::sendEmailFunction},
+        {"addProject", &FormViewPersoon::addProject},
+        {"editProject", &FormViewPersoon::editProject},
+        {"removeProject", &FormViewPersoon::removeProject},
         {"addKenmerk", &FormViewPersoon::addKenmerk},
         {"editKenmerk", &FormViewPersoon::editKenmerk},
         {"removeKenmerk", &FormViewPersoon::removeKenmerk},
@@ -97,6 +101,17 @@ const kenmerk::HolderLinks kCharacteristicLinks{
     _N("You cannot remove a Kenmerk_Koppeling while in editmode, save card first")};
 
 }  // namespace
+
+namespace {
+
+const project::ProjectLinks kProjectLinks{"id_persoon", "Person", {"Project_Koppeling"},
+                                          {"id_functie", "id_instantie"}};
+
+}  // namespace
+
+void FormViewPersoon::addProject() { project::addProjectLink(*this, kProjectLinks); }
+void FormViewPersoon::editProject() { project::editProjectLink(*this, kProjectLinks); }
+void FormViewPersoon::removeProject() { project::removeProjectLink(*this, kProjectLinks); }
 
 void FormViewPersoon::addKenmerk() { kenmerk::addLink(*this, kCharacteristicLinks); }
 void FormViewPersoon::editKenmerk() { kenmerk::editLink(*this, kCharacteristicLinks); }
