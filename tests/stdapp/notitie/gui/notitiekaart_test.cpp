@@ -26,7 +26,7 @@ std::string dayText(int offset) {
     std::time_t when = std::time(nullptr) + offset * 24 * 3600;
     std::tm local{};
     localtime_r(&when, &local);
-    char buffer[16];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return buffer;
 }
