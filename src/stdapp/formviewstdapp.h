@@ -124,7 +124,7 @@ public:
                                  const std::string& blockedColumn, const std::string& holderDisplayColumn,
                                  const std::vector<std::int64_t>& ids);
 
-    // ---- selections and e-mail (selectie/selectiecommands.cpp) ------------------------
+    // ---- selections and e-mail (selectiecommands.cpp) ---------------------------------
     // The records of this card's table that `junctionTable` links to a record
     // of `otherTable` the user finds, combined with the shown selection.
     void selecterenOpTussenTabel(const std::string& junctionTable, const std::string& ownColumn,

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "stdapp/formviewstdapp.h"
-#include "stdapp/selectie/selecties.h"
+#include "stdapp/selecties.h"
 #include "vexa/core/globals.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/settings.h"

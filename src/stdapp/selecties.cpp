@@ -1,4 +1,4 @@
-#include "stdapp/selectie/selecties.h"
+#include "stdapp/selecties.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -4,7 +4,7 @@
 // addresses the e-mail commands use.
 #include <gtest/gtest.h>
 
-#include "stdapp/selectie/selecties.h"
+#include "stdapp/selecties.h"
 #include "support/relation_fixture.h"
 
 namespace {
