@@ -25,13 +25,6 @@ using vexa::Value;
 
 namespace {
 
-std::map<std::string, std::string> firstRecord(vexa::persistence::Database& database, const char* table) {
-    vexa::persistence::Table& t = database.getTableByName(table);
-    const auto ids = t.getIdList({}, "id", true);
-    if (ids.empty()) return {};
-    return t.getObjectById(ids.front())->getStringValues();
-}
-
 vexa::gui::FieldCtrl& fieldOf(const vexa::gui::CallContext& c) {
     auto* field = dynamic_cast<vexa::gui::FieldCtrl*>(c.subject());
     if (!field) throw vexa::DescriptionError(vexa::format(_I("%s: only a field can run this"), c.call().source));
@@ -84,13 +77,9 @@ FormViewFunctie::FormViewFunctie(wxWindow* parent, std::shared_ptr<vexa::model::
     });
 }
 
-Settings FormViewFunctie::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }
+Settings FormViewFunctie::getSettings() const { return persoon::databaseSettings(getTable().getDatabase()); }
 
-std::string FormViewFunctie::getCompanyCountry() const {
-    const auto company = firstRecord(getTable().getDatabase(), "Bedrijfsgegevens");
-    auto it = company.find("land");
-    return it == company.end() ? std::string() : it->second;
-}
+std::string FormViewFunctie::getCompanyCountry() const { return persoon::companyCountry(getTable().getDatabase()); }
 
 std::string FormViewFunctie::linkedValue(const std::string& column, const std::string& table,
                                          const std::string& wanted) const {

@@ -37,14 +37,6 @@ using vexa::Value;
 
 namespace {
 
-// The first record of a single-record table as text values; none when empty.
-std::map<std::string, std::string> firstRecord(vexa::persistence::Database& database, const char* table) {
-    vexa::persistence::Table& t = database.getTableByName(table);
-    const auto ids = t.getIdList({}, "id", true);
-    if (ids.empty()) return {};
-    return t.getObjectById(ids.front())->getStringValues();
-}
-
 vexa::gui::FieldCtrl& fieldOf(const vexa::gui::CallContext& c) {
     auto* field = dynamic_cast<vexa::gui::FieldCtrl*>(c.subject());
     if (!field) throw vexa::DescriptionError(vexa::format(_I("%s: only a field can run this"), c.call().source));
@@ -97,13 +89,9 @@ void FormViewInstantie::setPositionFilter(PositionFilter filter) { positionFilte
 
 void FormViewInstantie::OnFilterMedewerkerButton(wxWindow* button) { positionFilter_.chooseWith(*this, button); }
 
-Settings FormViewInstantie::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }
+Settings FormViewInstantie::getSettings() const { return persoon::databaseSettings(getTable().getDatabase()); }
 
-std::string FormViewInstantie::getCompanyCountry() const {
-    const auto company = firstRecord(getTable().getDatabase(), "Bedrijfsgegevens");
-    auto it = company.find("land");
-    return it == company.end() ? std::string() : it->second;
-}
+std::string FormViewInstantie::getCompanyCountry() const { return persoon::companyCountry(getTable().getDatabase()); }
 
 std::optional<std::int64_t> FormViewInstantie::editedId() const { return getCollection().getEditedId(); }
 

@@ -25,18 +25,6 @@
 
 namespace stdapp::persoon {
 
-namespace {
-
-// The first record of a single-record table as text values; none when empty.
-std::map<std::string, std::string> firstRecord(vexa::persistence::Database& database, const char* table) {
-    vexa::persistence::Table& t = database.getTableByName(table);
-    const auto ids = t.getIdList({}, "id", true);
-    if (ids.empty()) return {};
-    return t.getObjectById(ids.front())->getStringValues();
-}
-
-}  // namespace
-
 FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                  pugi::xml_node description)
     : FormViewStdapp(parent, std::move(collection), description) {
@@ -76,13 +64,9 @@ void FormViewPersoon::overzicht() {
                          this);
 }
 
-Settings FormViewPersoon::getSettings() const { return firstRecord(getTable().getDatabase(), "Settings"); }
+Settings FormViewPersoon::getSettings() const { return persoon::databaseSettings(getTable().getDatabase()); }
 
-std::string FormViewPersoon::getCompanyCountry() const {
-    const auto company = firstRecord(getTable().getDatabase(), "Bedrijfsgegevens");
-    auto it = company.find("land");
-    return it == company.end() ? std::string() : it->second;
-}
+std::string FormViewPersoon::getCompanyCountry() const { return persoon::companyCountry(getTable().getDatabase()); }
 
 std::optional<std::int64_t> FormViewPersoon::editedId() const { return getCollection().getEditedId(); }
 

@@ -104,6 +104,26 @@ std::string text(const ValuesMap& values, const std::string& column) {
     return it->second.str();
 }
 
+namespace {
+
+// The first record of a single-record table as text values; none when empty.
+std::map<std::string, std::string> firstRecord(vexa::persistence::Database& database, const char* table) {
+    vexa::persistence::Table& t = database.getTableByName(table);
+    const auto ids = t.getIdList({}, "id", true);
+    if (ids.empty()) return {};
+    return t.getObjectById(ids.front())->getStringValues();
+}
+
+}  // namespace
+
+Settings databaseSettings(vexa::persistence::Database& database) { return firstRecord(database, "Settings"); }
+
+std::string companyCountry(vexa::persistence::Database& database) {
+    const auto company = firstRecord(database, "Bedrijfsgegevens");
+    auto it = company.find("land");
+    return it == company.end() ? std::string() : it->second;
+}
+
 std::string initialsFromFirstName(std::string_view voornaam) {
     std::string out;
     std::size_t i = 0;

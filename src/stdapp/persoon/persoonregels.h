@@ -54,6 +54,12 @@ bool settingIsOn(const Settings& settings, const std::string& name);
 // The text of a column's value: "" for no value, the number for a number.
 std::string text(const ValuesMap& values, const std::string& column);
 
+// The settings of the database (its Settings record) and the company data's
+// country, as the relation cards' store rules read them; empty without a
+// record.
+Settings databaseSettings(vexa::persistence::Database& database);
+std::string companyCountry(vexa::persistence::Database& database);
+
 // The initials of a first name: for every blank-separated part its first
 // character in upper case and a point ("Jan pieter" gives "J.P.").
 std::string initialsFromFirstName(std::string_view voornaam);
