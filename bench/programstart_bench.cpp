@@ -108,8 +108,10 @@ public:
             if (shown < 0 && fs::exists(log) && readText(log).find("script: running") != std::string::npos)
                 shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid)
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                keepLog();
                 return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? shown : -1;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ::kill(pid, SIGKILL);
@@ -117,6 +119,20 @@ public:
         return -1;
     }
     std::string log() const { return readText(dir_ / "log" / "debug.log"); }
+
+    // With TESSIVO_BENCH_LOG_DIR set, each run's log is kept there (the
+    // installation itself goes at the end) to see where a start spends its
+    // time.
+    void keepLog() const {
+        const char* target = std::getenv("TESSIVO_BENCH_LOG_DIR");
+        if (!target || !*target) return;
+        static int run = 0;
+        std::error_code ignored;
+        fs::create_directories(target, ignored);
+        fs::copy_file(dir_ / "log" / "debug.log",
+                      fs::path(target) / ("start-" + std::to_string(++run) + "-" + dir_.filename().string() + ".log"),
+                      fs::copy_options::overwrite_existing, ignored);
+    }
 
 private:
     fs::path dir_;

@@ -101,8 +101,16 @@ std::vector<std::string> Model::setCollection(pugi::xml_node cardElement) {
                 if (!shown) throw ValueError(_I("the model has no default collection"));
                 if (shown->inEditMode()) throw ValueError(_I("the default collection is in edit mode"));
                 SavedCollectionEntry entry = readEntry(element, *table_);
-                shown->setConditions(std::move(entry.conditions));
-                shown->setSort(entry.sort.column, entry.sort.ascending);
+                // The list as the model made it often has these conditions
+                // and this sort already: it is not read again, which on a
+                // large table is most of a start. The first record becomes
+                // current either way.
+                if (!persistence::sameConditions(entry.conditions, shown->getConditions()))
+                    shown->setConditions(std::move(entry.conditions));
+                else if (shown->getSize() > 0)
+                    shown->setCurrentNumber(0);
+                if (shown->getSort() != std::pair(entry.sort.column, entry.sort.ascending))
+                    shown->setSort(entry.sort.column, entry.sort.ascending);
                 shown->setSelection(entry.selection);
             } else {
                 if (checkCollectionName(name) == CollectionNameCheck::invalid)

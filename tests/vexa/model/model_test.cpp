@@ -11,6 +11,8 @@
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
 #include "vexa/model/model.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/firebird/transaction.h"
 #include "vexa/persistence/table.h"
 
 namespace {
@@ -477,15 +479,61 @@ TEST_F(ModelTest, WhatIsWrittenReadsBack) {
     EXPECT_EQ(klanten->getCurrentId(), 1);
 }
 
+// The rows of tables this connection has read so far, from the server's
+// own statistics of the attachment.
+std::int64_t rowsReadByThisConnection(Database& database) {
+    fb::Transaction tr(database.getConnection(), fb::Access::ReadOnly);
+    const Value reads = tr.executeScalar(
+        "SELECT r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS a "
+        "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID "
+        "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    tr.commit();
+    return reads.asInt();
+}
+
+// A program starts with the shown list as its model made it; restoring the
+// same conditions and sort from the saved file must not read the table
+// again (on a large table that is most of the start), while a different
+// sort or condition still gives a list of its own.
+TEST_F(ModelTest, RestoringTheShownCollectionAsItIsReadsNoRows) {
+    Ids ids;
+    for (int i = 0; i < 200; ++i) ids.push_back(addKlant("klant " + std::to_string(1000 - i), i, i % 2 == 0));
+    Model& fresh = secondModel();
+    Database& db = fresh.getTable().getDatabase();
+    const auto restore = [&](const std::string& body) {
+        const pugi::xml_document doc = parse(card("<collection name=\"default\">" + body + "</collection>"));
+        EXPECT_TRUE(fresh.setCollection(doc.first_child()).empty());
+    };
+    const auto shownOf = [&] { return fresh.getCollectionByName("default"); };
+    const std::string defaultSort = shownOf()->getSortColumnName();
+
+    std::int64_t before = rowsReadByThisConnection(db);
+    restore("<sort columnname=\"" + defaultSort + "\" ascending=\"True\"/><selection>[" +
+            std::to_string(ids[3]) + "]</selection>");
+    EXPECT_LT(rowsReadByThisConnection(db) - before, 200);
+    EXPECT_EQ(shownOf()->getSize(), 200);
+    EXPECT_EQ(shownOf()->getCurrentNumber(), std::optional<std::int64_t>(0));
+    EXPECT_EQ(shownOf()->getSelection(), Ids{ids[3]});
+
+    before = rowsReadByThisConnection(db);
+    restore("<sort columnname=\"aantal\" ascending=\"False\"/><selection>[]</selection>");
+    EXPECT_GE(rowsReadByThisConnection(db) - before, 200);
+    EXPECT_EQ(shownOf()->getIdList().front(), ids.back());
+    EXPECT_EQ(shownOf()->getSort(), (std::pair<std::string, bool>{"aantal", false}));
+}
+
 TEST_F(ModelTest, ReadingDefaultWithAnEmptySelectionClearsTheSelection) {
     const Ids ids{addKlant("Anna"), addKlant("Bert")};
-    shown()->setSelection(ids);
+    // A model made on the records, as a starting program makes it.
+    Model& starting = secondModel();
+    const auto startingShown = starting.getCollectionByName("default");
+    startingShown->setSelection(ids);
     const pugi::xml_document doc = parse(
         card("<collection name=\"default\"><sort columnname=\"naam\" ascending=\"True\"/><selection></selection>"
              "</collection>"));
-    model->setCollection(doc.first_child());
-    EXPECT_EQ(shown()->getSelection(), Ids{});
-    EXPECT_EQ(shown()->getIdList(), (Ids{ids[0], ids[1]}));
+    starting.setCollection(doc.first_child());
+    EXPECT_EQ(startingShown->getSelection(), Ids{});
+    EXPECT_EQ(startingShown->getIdList(), (Ids{ids[0], ids[1]}));
 }
 
 TEST_F(ModelTest, AnEntryThatCannotBeReadIsSkippedKeptAndWrittenBack) {

@@ -376,7 +376,10 @@ void ListView::setConfiguration(pugi::xml_node element) {
     // server refuses) keeps the collection's own; start-up shows no box.
     if (!collection_->getState().isEditState()) {
         try {
-            collection_->setSort(configuration.sortColumn, configuration.ascending);
+            // The file names the sort the list had; the same sort is not
+            // queried again.
+            if (collection_->getSort() != std::pair(configuration.sortColumn, configuration.ascending))
+                collection_->setSort(configuration.sortColumn, configuration.ascending);
         } catch (const std::exception& e) {
             debug("LISTVIEW: stored sort not taken", configuration.sortColumn, e);
         }
