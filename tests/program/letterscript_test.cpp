@@ -78,6 +78,7 @@ TEST_F(LetterScript, ANewLetterFromATemplateIsFiledUnderThePatternsNameAndHoldsT
               "select database/Persoon\n"
               "new\n"
               "set voornaam Carla\n"
+              "set voorletters C.\n"
               "set achternaam Briefschrijver\n"
               "store\n"
               "wait-row Briefschrijver\n"
@@ -120,6 +121,8 @@ TEST_F(LetterScript, ANewLetterFromATemplateIsFiledUnderThePatternsNameAndHoldsT
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     EXPECT_NE(text.find("C. Briefschrijver"), std::string::npos) << text;
+    EXPECT_NE(text.find("Geachte heer/mevrouw Briefschrijver,"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kenmerk: " + kenmerk), std::string::npos) << text;
     EXPECT_NE(text.find("Betreft: Offerte"), std::string::npos) << text;
     EXPECT_EQ(text.find("«"), std::string::npos) << text;
 }
