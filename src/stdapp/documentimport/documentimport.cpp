@@ -141,6 +141,17 @@ bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+std::string fittingFileName(const std::string& stem, const std::string& extension) {
+    // File systems take names of up to 255 bytes; room is left for a free variant's " (nn)".
+    constexpr std::size_t kLimit = 240;
+    if (stem.size() + extension.size() <= kLimit) return stem + extension;
+    std::size_t end = extension.size() < kLimit ? kLimit - extension.size() : 0;
+    // Never between the bytes of one character.
+    while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) --end;
+    const std::string cut = stem.substr(0, end);
+    return cut + extension;
+}
+
 std::string importExtension(const fs::path& file) { return vexa::asciiLower(file.extension().string()); }
 
 std::string importTags(const std::string& extension) {
@@ -280,7 +291,7 @@ FiledDocument fileImportedDocument(Database& database, std::int64_t corresponden
     Table& letters = database.getTableByName("Correspondentie");
     Table& documents = database.getTableByName("Document");
     auto letter = letters.getObjectById(correspondenceId);
-    const std::string name = generateFileName(documentNameValues(*letter, now), namePattern) + extension;
+    const std::string name = fittingFileName(generateFileName(documentNameValues(*letter, now), namePattern), extension);
 
     std::string error;
     const std::optional<fs::path> file = staged.place(name, error);

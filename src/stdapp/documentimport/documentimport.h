@@ -56,6 +56,10 @@ ImportSettings importSettingsFrom(const Settings& settings);
 // From the settings file of this installation; defaults when it cannot be read.
 ImportSettings readImportSettings();
 
+// `stem` and `extension` as one file name that file systems take: the stem
+// cut (between characters) so that the name has at most 240 bytes.
+std::string fittingFileName(const std::string& stem, const std::string& extension);
+
 // `name` in `directory` when no file of that name exists there, otherwise
 // the first free "<stem> (2)<extension>", "<stem> (3)<extension>", ...
 std::filesystem::path freeFileName(const std::filesystem::path& directory, const std::string& name);

@@ -13,9 +13,13 @@
 #include "stdapp/functie/formviewfunctie.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "support/correspondence_fixture.h"
+#include "support/guitest.h"
+#include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/filechooser.h"
+#include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/gui/dialogs/interactive.h"
+#include "vexa/gui/tableview/calltext.h"
 
 namespace tessivo::test {
 namespace {
@@ -101,6 +105,16 @@ TEST(DocumentImportCopy, APlacedCopyNeverReplacesAFileAndAnUnplacedOneLeavesNoth
     EXPECT_FALSE(imp::StagedFile::stage(source, dir.path() / "bron.pdf" / "docs", error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(imp::StagedFile::stage(dir.path() / "weg.pdf", dir.path() / "docs", error));
+}
+
+TEST(DocumentImportCopy, ANameTooLongForTheFileSystemIsCutBetweenCharacters) {
+    EXPECT_EQ(imp::fittingFileName("Jansen - rapport 1", ".pdf"), "Jansen - rapport 1.pdf");
+    std::string longStem;
+    for (int i = 0; i < 300; ++i) longStem += "\xC3\xA9";  // é, two bytes each
+    const std::string name = imp::fittingFileName("a" + longStem, ".pdf");
+    EXPECT_LE(name.size(), 240u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".pdf");
+    EXPECT_EQ((name.size() - 5) % 2, 0u) << "no character cut in two";
 }
 
 // ---- the commands of the cards --------------------------------------------------------------
@@ -335,6 +349,66 @@ TEST_F(DocumentImport, APositionsDocumentRefersToThePositionItsPersonAndItsOrgan
         EXPECT_TRUE(fs::is_regular_file(documentOf(id))) << documentOf(id);
     }
     EXPECT_EQ(documentOf(fromPosition[0]).filename(), "Jansen - rapport 1.pdf");
+}
+
+TEST_F(DocumentImport, SeveralFilesAreFiledWithoutDialogsAndOneFileInTheDialog) {
+    importSettings("bewaren");
+    const std::int64_t jansen = person("Jan", "Jansen");
+    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+    collection("Persoon")->setCurrentNumberById(jansen);
+    writeFile(inbox_ / "notities.txt", "aantekeningen");
+    {
+        ModalDriver noDialog({});
+        choose({inboxFile("rapport.pdf"), inboxFile("bericht.eml"), inbox_ / "notities.txt"});
+        const auto filed = card.documentImport().addExternalDocument();
+        ASSERT_EQ(filed.size(), 3u) << ::testing::PrintToString(messages());
+        EXPECT_EQ(noDialog.opened(), 0u);
+        const char* subjects[] = {"rapport", "bericht", "notities"};
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(text("Correspondentie", filed[i], "betreft"), subjects[i]);
+        EXPECT_EQ(text("Correspondentie", filed[2], "tag"), "'document', .txt");
+        EXPECT_TRUE(vexa::gui::isInteractive());
+    }
+    // One file: the dialog shows the subject, and its Ok files it.
+    std::string subject;
+    ModalDriver confirm({[&](wxDialog* dialog) {
+        if (auto* d = dynamic_cast<vexa::gui::FormViewDialog*>(dialog))
+            if (auto* field = d->getCard().getField("betreft")) subject = field->getValue().asText();
+        press(dialog, wxID_OK);
+    }});
+    choose({inboxFile("rapport.pdf", "los")});
+    const auto filed = card.documentImport().addExternalDocument();
+    EXPECT_EQ(confirm.opened(), 1u);
+    EXPECT_EQ(subject, "rapport");
+    ASSERT_EQ(filed.size(), 1u) << ::testing::PrintToString(messages());
+    EXPECT_TRUE(fs::is_regular_file(documentOf(filed[0])));
+}
+
+TEST_F(DocumentImport, TheProjectIsAskedWhenTheSettingsSaySoAndTheButtonsCallsRunTheirTarget) {
+    useSettings("<data name=\"Projects\" value=\"True\"/><data name=\"Projects_Correspondence\" value=\"True\"/>");
+    const std::int64_t jansen = person("Jan", "Jansen");
+    const std::int64_t bedrijf = add("Instantie", {{"naam", "Bouw"}, {"naam_officieel", "Bouw BV"}});
+    const std::int64_t functie = add("Functie", {{"id_persoon", jansen}, {"id_instantie", bedrijf}});
+    const std::int64_t project = add("Project", {{"naam", "Verbouwing"}});
+    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+    collection("Persoon")->setCurrentNumberById(jansen);
+    card.getRefereeLists().at("Functie.id_persoon")->getCollection().setCurrentNumberById(functie);
+    vexa::gui::ScopedNonInteractive quiet;
+    vexa::gui::interactiveMode().defaultObjectId = project;  // what the project's find dialog answers
+
+    // The positions button of the card, as its description calls it.
+    choose({inboxFile("rapport.pdf")});
+    card.runCall(vexa::gui::parseCallText("onImportDocumentButton('addExternalDocumentFunctie')"));
+    EXPECT_EQ(card.documentImport().scanTarget(), "addExternalDocumentFunctie");
+    const auto ids = table("Correspondentie").getIdList();
+    ASSERT_EQ(ids.size(), 1u) << ::testing::PrintToString(messages());
+    EXPECT_EQ(get("Correspondentie", ids[0], "id_functie"), Value(functie));
+    EXPECT_EQ(get("Correspondentie", ids[0], "id_project"), Value(project));
+
+    // The card's own button files against the person.
+    choose({inboxFile("bericht.eml")});
+    card.runCall(vexa::gui::parseCallText("onImportDocumentButton()"));
+    EXPECT_EQ(card.documentImport().scanTarget(), "addExternalDocument");
+    EXPECT_EQ(table("Correspondentie").getSize(), 2);
 }
 
 }  // namespace
