@@ -411,5 +411,36 @@ TEST_F(DocumentImport, TheProjectIsAskedWhenTheSettingsSaySoAndTheButtonsCallsRu
     EXPECT_EQ(table("Correspondentie").getSize(), 2);
 }
 
+TEST_F(DocumentImport, AFileHandedOverByPathIsFiledAsAScanAndRemovedOnlyOnceFiled) {
+    importSettings("bewaren");
+    const std::int64_t jansen = person("Jan", "Jansen");
+    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+    collection("Persoon")->setCurrentNumberById(jansen);
+    const fs::path scan = inboxFile("rapport.pdf");
+    {
+        // A scan has no subject: a record dialog that is not shown cannot store it.
+        vexa::gui::ScopedNonInteractive quiet;
+        EXPECT_TRUE(card.documentImport().addExternalDocument(std::nullopt, std::nullopt, false, scan).empty());
+        EXPECT_TRUE(fs::exists(scan));
+        EXPECT_EQ(table("Correspondentie").getSize(), 0);
+    }
+    std::string shownSubject = "not shown";
+    ModalDriver typeSubject({[&](wxDialog* dialog) {
+        if (auto* d = dynamic_cast<vexa::gui::FormViewDialog*>(dialog))
+            if (auto* field = d->getCard().getField("betreft")) {
+                shownSubject = field->getValue().isText() ? field->getValue().asText() : std::string();
+                field->setValue(std::string("Gescande brief"));
+            }
+        press(dialog, wxID_OK);
+    }});
+    const auto filed = card.documentImport().addExternalDocument(std::nullopt, std::nullopt, false, scan);
+    EXPECT_TRUE(files_.filePrompts().empty()) << "no chooser for a given path";
+    EXPECT_EQ(shownSubject, "");
+    ASSERT_EQ(filed.size(), 1u) << ::testing::PrintToString(messages());
+    EXPECT_EQ(text("Correspondentie", filed[0], "betreft"), "Gescande brief");
+    EXPECT_FALSE(fs::exists(scan)) << "a scan is removed once filed, whatever the setting";
+    EXPECT_EQ(readFile(documentOf(filed[0])), readFile(kSamples / "rapport.pdf"));
+}
+
 }  // namespace
 }  // namespace tessivo::test
