@@ -4,13 +4,12 @@
 // database with real files, the file chooser answered through the seam.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "stdapp/documentimport/documentimport.h"
 #include "stdapp/documentimport/importcommands.h"
 #include "stdapp/functie/formviewfunctie.h"
+#include "stdapp/instantie/formviewinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "support/correspondence_fixture.h"
 #include "support/guitest.h"
@@ -440,6 +439,29 @@ TEST_F(DocumentImport, AFileHandedOverByPathIsFiledAsAScanAndRemovedOnlyOnceFile
     EXPECT_EQ(text("Correspondentie", filed[0], "betreft"), "Gescande brief");
     EXPECT_FALSE(fs::exists(scan)) << "a scan is removed once filed, whatever the setting";
     EXPECT_EQ(readFile(documentOf(filed[0])), readFile(kSamples / "rapport.pdf"));
+}
+
+TEST_F(DocumentImport, AnOrganisationWithAPersonalFolderKeepsItsDocumentsThere) {
+    const fs::path folder = root_ / "klanten" / "Bouw BV";  // made when missing
+    writeSettings("<data name=\"documentpath\" value=\"" + documents_.string() + "\"/>" +
+                  "<data name=\"documentname\" value=\"/instantie_naam_officieel/&quot; &quot;/betreft/&quot; "
+                  "&quot;/kenmerk\"/><data name=\"externalfolder\" value=\"True\"/>");
+    const std::int64_t bedrijf =
+        add("Instantie", {{"naam", "Bouw"}, {"naam_officieel", "Bouw BV"}, {"personal_folder", folder.string()}});
+    auto& card = this->card<stdapp::instantie::FormViewInstantie>("Instantie");
+    collection("Instantie")->setCurrentNumberById(bedrijf);
+    vexa::gui::ScopedNonInteractive quiet;
+    choose({inboxFile("bericht.eml")});
+
+    const auto filed = card.documentImport().addExternalDocument();
+    ASSERT_EQ(filed.size(), 1u) << ::testing::PrintToString(messages());
+    EXPECT_EQ(get("Correspondentie", filed[0], "id_instantie"), Value(bedrijf));
+    EXPECT_EQ(text("Correspondentie", filed[0], "naam"), "Bouw BV");
+    EXPECT_FALSE(get("Correspondentie", filed[0], "id_persoon").isInt());
+    const std::int64_t document = get("Correspondentie", filed[0], "id_document").asInt();
+    EXPECT_EQ(text("Document", document, "filename"), "Bouw BV bericht 1.eml");
+    EXPECT_EQ(readFile(folder / "Bouw BV bericht 1.eml"), readFile(kSamples / "bericht.eml"));
+    EXPECT_FALSE(fs::exists(documents_ / "Bouw BV bericht 1.eml"));
 }
 
 }  // namespace
