@@ -18,6 +18,7 @@ packages=(
   libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui python3-aiosmtpd
   liblua5.4-dev  # import formulas run in an embedded, sandboxed interpreter
   sane-utils  # scanimage lists the scanners for the settings' scanner choice
+  shared-mime-info  # the descriptions of file types given to filed documents
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <wx/colour.h>
 
 #include "stdapp/correspondentie/correspondentiecommands.h"
+#include "stdapp/documentimport/importcommands.h"
 #include "stdapp/etiket/etikettekst.h"
 #include "stdapp/etiket/labelprinter.h"
 #include "vexa/model/model.h"
@@ -49,6 +50,10 @@ FormViewFunctie::FormViewFunctie(wxWindow* parent, std::shared_ptr<vexa::model::
     correspondence_->offerOperations(
         [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
     // ---- end of correspondence ----
+    // ---- document import (documentimport/importcommands.h) ----
+    documentImport_ = std::make_shared<documentimport::DocumentImportCommands>(*this, correspondentie::CardKind::Functie);
+    documentImport_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
     addOperation("onLeaveEmailField", [this](const vexa::gui::CallContext& c) { onLeaveEmailField(fieldOf(c)); });
     addOperation("onLeaveMobielField", [this](const vexa::gui::CallContext& c) { onLeaveMobielField(fieldOf(c)); });
     addOperation("onEnterEmailField", [this](const vexa::gui::CallContext& c) {

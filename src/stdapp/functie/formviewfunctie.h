@@ -19,6 +19,9 @@ class DBObject;
 namespace stdapp::correspondentie {
 class CorrespondenceCommands;
 }
+namespace stdapp::documentimport {
+class DocumentImportCommands;
+}
 
 namespace stdapp::functie {
 
@@ -65,6 +68,13 @@ public:
 
 private:
     std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
+
+    // ---- document import (documentimport/importcommands.h) ----
+public:
+    documentimport::DocumentImportCommands& documentImport() const { return *documentImport_; }
+
+private:
+    std::shared_ptr<documentimport::DocumentImportCommands> documentImport_;
 };
 
 }  // namespace stdapp::functie

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 
 #include "stdapp/correspondentie/correspondentiecommands.h"
+#include "stdapp/documentimport/importcommands.h"
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/persoonlijkemap.h"
 #include "stdapp/instantie/volgnummerinstantie.h"
@@ -56,6 +57,10 @@ FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::mod
     correspondence_->offerOperations(
         [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
     // ---- end of correspondence ----
+    // ---- document import (documentimport/importcommands.h) ----
+    documentImport_ = std::make_shared<documentimport::DocumentImportCommands>(*this, correspondentie::CardKind::Instantie);
+    documentImport_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
     addOperation("vulNaam", [this](const vexa::gui::CallContext&) { vulNaam(); });
     addOperation("onSuggestEmailWebsite",
                  [this](const vexa::gui::CallContext& c) { onSuggestEmailWebsite(fieldOf(c)); });

@@ -21,6 +21,9 @@
 namespace stdapp::correspondentie {
 class CorrespondenceCommands;
 }
+namespace stdapp::documentimport {
+class DocumentImportCommands;
+}
 
 namespace stdapp::instantie {
 
@@ -119,6 +122,13 @@ public:
 
 private:
     std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
+
+    // ---- document import (documentimport/importcommands.h) ----
+public:
+    documentimport::DocumentImportCommands& documentImport() const { return *documentImport_; }
+
+private:
+    std::shared_ptr<documentimport::DocumentImportCommands> documentImport_;
 };
 
 }  // namespace stdapp::instantie

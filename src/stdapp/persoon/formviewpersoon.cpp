@@ -7,6 +7,7 @@
 #include <wx/colour.h>
 
 #include "stdapp/correspondentie/correspondentiecommands.h"
+#include "stdapp/documentimport/importcommands.h"
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/persoon/persoonrapport.h"
 #include "stdapp/persoon/volgnummerpersoon.h"
@@ -36,6 +37,10 @@ FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::
     correspondence_->offerOperations(
         [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
     // ---- end of correspondence ----
+    // ---- document import (documentimport/importcommands.h) ----
+    documentImport_ = std::make_shared<documentimport::DocumentImportCommands>(*this, correspondentie::CardKind::Persoon);
+    documentImport_->offerOperations(
+        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
     addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
     addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
     addOperation("overzicht", [this](const vexa::gui::CallContext& c) {

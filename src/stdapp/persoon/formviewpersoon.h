@@ -18,6 +18,9 @@
 namespace stdapp::correspondentie {
 class CorrespondenceCommands;
 }
+namespace stdapp::documentimport {
+class DocumentImportCommands;
+}
 
 namespace stdapp::persoon {
 
@@ -105,6 +108,13 @@ public:
 
 private:
     std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
+
+    // ---- document import (documentimport/importcommands.h) ----
+public:
+    documentimport::DocumentImportCommands& documentImport() const { return *documentImport_; }
+
+private:
+    std::shared_ptr<documentimport::DocumentImportCommands> documentImport_;
 };
 
 // Colours the fields of a duplicate check on `card`: with duplicates every

@@ -1412,6 +1412,15 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Example", "Voorbeeld"},
         {"Field", "Veld"},
         {"Column", "Kolom"},
+        // ---- filing outside files as documents ----
+        {"Add External Document", "Extern document toevoegen"},
+        {"Unknown filetype", "Onbekend bestandstype"},
+        {"The file %s does not exist", "Het bestand %s bestaat niet"},
+        {"Do you want to delete the orginal file?", "Wilt u het originele bestand verwijderen?"},
+        {"Original file", "Origineel bestand"},
+        {"Error while removing original file.\n\nCheck if the file is not in use by another program and that you have permission to delete this file", "Fout bij het verwijderen van het originele bestand.\n\nControleer of het bestand niet door een ander programma wordt gebruikt en of u het mag verwijderen"},
+        {"Import...", "Importeren..."},
+        {"File to position", "Bestand bij functie"},
     };
     return pairs;
 }

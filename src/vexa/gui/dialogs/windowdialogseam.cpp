@@ -6,9 +6,11 @@
 #include <wx/arrstr.h>
 #include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 
 #include "vexa/gui/dialogs/browsefolderdialog.h"
 #include "vexa/gui/dialogs/dialogseam.h"
+#include "vexa/gui/dialogs/filechooser.h"
 #include "vexa/gui/dialogs/tvodialog.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
@@ -52,7 +54,7 @@ wxArrayString toWxArray(const std::vector<std::string>& texts) {
     return out;
 }
 
-class WindowDialogSeam : public DialogSeam {
+class WindowDialogSeam : public DialogSeam, public FileChooserSeam {
 public:
     // Keyboard order: the default button first, then the other buttons in
     // their row; then icon and text, or text and icon when the default
@@ -129,6 +131,18 @@ public:
         wxDirDialog dialog(r.parent, toWx(r.message), toWx(r.defaultPath), wxDD_DEFAULT_STYLE);
         if (dialog.ShowModal() != wxID_OK) return {Button::Cancel, {}};
         return {Button::Ok, fromWx(dialog.GetPath())};
+    }
+
+    OpenFilesAnswer chooseFilesToOpen(const OpenFilesRequest& r) override {
+        long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+        if (r.multiple) style |= wxFD_MULTIPLE;
+        wxFileDialog dialog(r.parent, toWx(r.title), toWx(r.defaultDirectory), wxString(), toWx(r.wildcard), style);
+        if (dialog.ShowModal() != wxID_OK) return {Button::Cancel, {}};
+        wxArrayString paths;
+        dialog.GetPaths(paths);
+        OpenFilesAnswer answer{Button::Ok, {}};
+        for (const wxString& path : paths) answer.paths.push_back(fromWx(path));
+        return answer;
     }
 };
 
