@@ -89,6 +89,7 @@ void FormViewMedewerker::offerListCommands() {
     for (const auto& [key, names] : columns)
         if (auto found = getRefereeLists().find(key); found != getRefereeLists().end()) {
             found->second->setColumnNames(names);
+            found->second->resetColumnWidths();
             found->second->setUserColumnNames({{"id_gemaakt_door.inlognaam", "Gemaakt door"},
                                                {"id_project.naam", "Project"}});
         }

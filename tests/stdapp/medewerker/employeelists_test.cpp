@@ -1,0 +1,174 @@
+// The employee card's tasks page in the main window: a note added from the
+// card is for the card's employee and written by the one logged in; the
+// hours commands refuse while something is edited or no employee is shown;
+// taking the employee off a project keeps the project; the notes reports
+// refuse an empty choice.
+#include <gtest/gtest.h>
+
+#include "stdapp/medewerker/formviewmedewerker.h"
+#include "stdapp/notitie/notitiecommands.h"
+#include "support/mainwindow_fixture.h"
+#include "support/recorddialogfiller.h"
+#include "vexa/gui/cards/refereelistview.h"
+#include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/gui/tableview/calltext.h"
+#include "vexa/model/collectionstate.h"
+
+namespace tessivo::test {
+namespace {
+
+using stdapp::medewerker::FormViewMedewerker;
+using vexa::Value;
+using vexa::gui::Button;
+
+class EmployeeLists : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* t : {"Uren", "Notitie", "Correspondentie", "Project", "Medewerker", "Functie", "Persoon",
+                              "Instantie"}) {
+            vexa::persistence::Table& table = database_->getTableByName(t);
+            for (std::int64_t id : table.getIdList()) table.removeObjectById(id);
+        }
+    }
+    std::int64_t employee(const std::string& login) {
+        return add(database_->getTableByName("Medewerker"), {{"inlognaam", login}, {"briefnaam", login}});
+    }
+    // The main window with `loggedIn` logged in, showing the employees.
+    FormViewMedewerker& open(std::optional<std::int64_t> loggedIn) {
+        vexa::gui::FrameServices services;
+        services.employeeId = [loggedIn] { return loggedIn; };
+        frame_ = new vexa::gui::Frame(*database_, panelViews_.document_element(), false, std::move(services));
+        frame_->Show();
+        wxTheApp->Yield(true);
+        frame_->select("database/Medewerker");
+        return dynamic_cast<FormViewMedewerker&>(tableView("Medewerker").getFormView());
+    }
+    void run(FormViewMedewerker& card, const std::string& call) { card.runCall(vexa::gui::parseCallText(call)); }
+    vexa::Value stored(const std::string& table, std::int64_t id, const std::string& column) {
+        vexa::persistence::Table& t = database_->getTableByName(table);
+        t.removeFromCache(id);
+        return t.getObjectById(id)->get(column);
+    }
+};
+
+TEST_F(EmployeeLists, ANoteAddedFromTheCardIsForTheEmployeeAndWrittenByTheOneLoggedIn) {
+    const std::int64_t anna = employee("ANNA");
+    const std::int64_t jan = employee("JAN");
+    FormViewMedewerker& card = open(anna);
+    shown("Medewerker").setCurrentNumberById(jan);
+
+    std::map<std::string, bool> enabled;
+    Value forWhom;
+    RecordDialogFiller filler({{"Notitie", [&](vexa::gui::FormView& note) {
+                                    for (const char* column : {"id_instantie", "id_persoon", "id_functie",
+                                                               "id_gemaakt_door", "id_medewerker", "id_project"})
+                                        enabled[column] = note.getField(column)->isEnabled();
+                                    forWhom = note.getField("id_medewerker")->getValue();
+                                    typeInto(note, "onderwerp", "Offerte nabellen");
+                                }}});
+    run(card, "addNotitie()");
+
+    ASSERT_EQ(filler.filled(), std::vector<std::string>{"Notitie"});
+    EXPECT_EQ(forWhom, Value(jan));
+    EXPECT_EQ(enabled, (std::map<std::string, bool>{{"id_functie", false}, {"id_gemaakt_door", false},
+                                                   {"id_instantie", false}, {"id_medewerker", false},
+                                                   {"id_persoon", false}, {"id_project", true}}));
+    const auto notes = database_->getTableByName("Notitie").getIdList();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(stored("Notitie", notes[0], "id_medewerker"), Value(jan));
+    EXPECT_EQ(stored("Notitie", notes[0], "id_gemaakt_door"), Value(anna));
+    EXPECT_EQ(stored("Notitie", notes[0], "datum"), Value(stdapp::notitie::todayText()));
+    EXPECT_EQ(stored("Notitie", notes[0], "onderwerp"), Value(std::string("Offerte nabellen")));
+}
+
+TEST_F(EmployeeLists, TheHoursCommandsRefuseWhileSomethingIsEditedOrNoEmployeeIsShown) {
+    struct Case {
+        const char* name;
+        bool withEmployee;
+        const char* editedTable;  // whose shown collection is in an edit
+        const char* call;
+        const char* message;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"card edited", true, "Medewerker", "addUren()", "You cannot add hours while in editmode, save card first",
+         "Unsaved card"},
+        {"hours edited", true, "Uren", "addUren()", "You can not add Hours while Hours is in editmode", "Error"},
+        {"no employee", false, nullptr, "addUren()", "Error: No employee selected. Can't add hours.", "Report"},
+        {"edit while card edited", true, "Medewerker", "editUren()",
+         "You cannot edit hours while in editmode, save card first", "Unsaved card"},
+        {"remove while card edited", true, "Medewerker", "removeUren()",
+         "You cannot remove hours while in editmode, save card first", "Unsaved card"},
+        {"remove while hours edited", true, "Uren", "removeUren()",
+         "You can not remove Hours while Hours is in editmode", "Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (frame_) closeFrame();
+        std::filesystem::remove(vexa::getXmlfilePath("configuration.xml"));
+        vexa::persistence::Table& employees = database_->getTableByName("Medewerker");
+        for (std::int64_t id : employees.getIdList()) employees.removeObjectById(id);
+        if (c.withEmployee) employee("JAN");
+        FormViewMedewerker& card = open(std::nullopt);
+        if (c.editedTable) shown(c.editedTable).newRecord();
+        const std::size_t before = answers_.asked().size();
+        ModalAnswerer noDialog(wxID_CANCEL);
+        run(card, c.call);
+        EXPECT_TRUE(noDialog.titles().empty()) << noDialog.titles().front();
+        ASSERT_EQ(answers_.asked().size(), before + 1);
+        EXPECT_EQ(answers_.asked().back().message, c.message);
+        EXPECT_EQ(answers_.asked().back().title, c.title);
+        if (c.editedTable) shown(c.editedTable).abort();
+        EXPECT_TRUE(database_->getTableByName("Uren").getIdList().empty());
+    }
+}
+
+TEST_F(EmployeeLists, TakingTheEmployeeOffAProjectKeepsTheProject) {
+    const std::int64_t jan = employee("JAN");
+    vexa::persistence::Table& projects = database_->getTableByName("Project");
+    const std::int64_t house = add(projects, {{"naam", std::string("Nieuwbouw")}, {"id_medewerker", jan}});
+    const std::int64_t other = add(projects, {{"naam", std::string("Verbouw")}, {"id_medewerker", jan}});
+    FormViewMedewerker& card = open(jan);
+    shown("Medewerker").setCurrentNumberById(jan);
+    vexa::gui::RefereeListView* list = card.getRefereeLists().at("Project.id_medewerker");
+    ASSERT_EQ(list->getCollection().getSize(), 2);
+    list->getCollection().setCurrentNumberById(house);
+
+    answers_.answerNext(Button::No);
+    run(card, "removeProject()");
+    EXPECT_EQ(stored("Project", house, "id_medewerker"), Value(jan)) << "No changes nothing";
+
+    answers_.answerNext(Button::Yes);
+    run(card, "removeProject()");
+    ASSERT_GE(answers_.asked().size(), 2u);
+    EXPECT_EQ(answers_.asked().back().message, "Do you want to remove this employee from the project?");
+    EXPECT_EQ(answers_.asked().back().title, "Delete");
+    EXPECT_EQ(projects.getIdList(), (std::vector<std::int64_t>{house, other})) << "both projects stay";
+    EXPECT_TRUE(stored("Project", house, "id_medewerker").isNone());
+    EXPECT_EQ(stored("Project", house, "naam"), Value(std::string("Nieuwbouw")));
+    EXPECT_EQ(stored("Project", other, "id_medewerker"), Value(jan));
+}
+
+TEST_F(EmployeeLists, TheNotesReportsRefuseWhenThereIsNothingToReport) {
+    FormViewMedewerker& card = open(std::nullopt);
+    // "Current card" of an empty list of employees.
+    answers_.answerChoice({Button::Ok, 2});
+    run(card, "overzichtNotities()");
+    ASSERT_FALSE(answers_.asked().empty());
+    EXPECT_EQ(answers_.asked().back().message, "Unable to state a report of 0 cards");
+    EXPECT_EQ(answers_.asked().back().title, "Report");
+
+    closeFrame();
+    const std::int64_t jan = employee("JAN");
+    FormViewMedewerker& again = open(jan);
+    shown("Medewerker").setCurrentNumberById(jan);
+    const std::size_t before = answers_.asked().size();
+    run(again, "overzichtNotitiesPrint()");
+    ASSERT_EQ(answers_.asked().size(), before + 1) << "an employee without notes";
+    EXPECT_EQ(answers_.asked().back().message, "Unable to state a report of 0 cards");
+}
+
+}  // namespace
+}  // namespace tessivo::test
