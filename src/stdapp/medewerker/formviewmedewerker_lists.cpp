@@ -149,12 +149,18 @@ void FormViewMedewerker::addUren() {
     setField(hours, "datum", notitie::todayText(), true);
     focusIn(hours, "uren");
 
-    vexa::model::Model& projects = getModelByName("Project");
-    gui::FindDialog find(wxGetTopLevelParent(this), projects, projects.getFindMethods(), false,
-                         _I("Select a project"));
-    const bool ok = find.ShowModal() == wxID_OK;
-    const auto project = ok ? find.getCollection().getCurrentId() : std::nullopt;
-    find.Destroy();
+    bool ok = false;
+    std::optional<std::int64_t> project;
+    {
+        // Gone before the hours dialog runs its event loop, which would
+        // otherwise delete the destroyed dialog a second time.
+        vexa::model::Model& projects = getModelByName("Project");
+        gui::FindDialog find(wxGetTopLevelParent(this), projects, projects.getFindMethods(), false,
+                             _I("Select a project"));
+        ok = find.ShowModal() == wxID_OK;
+        if (ok) project = find.getCollection().getCurrentId();
+        find.Destroy();
+    }
     if (project) setField(hours, "id_project", *project, false);
     else if (ok) gui::errormessage(this, _I("Error: Cannot open project"), _I("Report"));
     dialog->ShowModal();

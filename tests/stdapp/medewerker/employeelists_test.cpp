@@ -10,7 +10,9 @@
 #include "support/mainwindow_fixture.h"
 #include "support/recorddialogfiller.h"
 #include "vexa/gui/cards/refereelistview.h"
+#include "vexa/core/paths.h"
 #include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/gui/search/searchdialog.h"
 #include "vexa/gui/tableview/calltext.h"
 #include "vexa/model/collectionstate.h"
 
@@ -21,8 +23,35 @@ using stdapp::medewerker::FormViewMedewerker;
 using vexa::Value;
 using vexa::gui::Button;
 
+// A find dialog's answer: `id` made current (when the result holds it) and Ok.
+ModalDriver::Action choose(std::int64_t id) {
+    return [id](wxDialog* d) {
+        auto* find = dynamic_cast<vexa::gui::SearchDialog*>(d);
+        ASSERT_NE(find, nullptr) << vexa::gui::fromWx(d->GetTitle());
+        EXPECT_EQ(vexa::gui::fromWx(d->GetTitle()), "Select a project");
+        ASSERT_TRUE(pumpUntil([&] { return find->getCollection().contains(id); }));
+        find->getCollection().setCurrentNumberById(id);
+        find->EndModal(wxID_OK);
+    };
+}
+
+// A record dialog's answer: `fill` looks at the card and fills it, then Ok.
+ModalDriver::Action fillAndStore(std::function<void(vexa::gui::FormView&)> fill) {
+    return [fill](wxDialog* d) {
+        auto* dialog = dynamic_cast<vexa::gui::FormViewDialog*>(d);
+        ASSERT_NE(dialog, nullptr) << vexa::gui::fromWx(d->GetTitle());
+        fill(dialog->getCard());
+        if (dialog->tryStore()) dialog->EndModal(wxID_OK);
+        else dialog->EndModal(wxID_CANCEL);
+    };
+}
+
 class EmployeeLists : public MainWindowTest {
 protected:
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        std::filesystem::remove(vexa::getXmlfilePath("settings-data.xml"));
+    }
     void SetUp() override {
         MainWindowTest::SetUp();
         if (HasFatalFailure()) return;
@@ -81,6 +110,56 @@ TEST_F(EmployeeLists, ANoteAddedFromTheCardIsForTheEmployeeAndWrittenByTheOneLog
     EXPECT_EQ(stored("Notitie", notes[0], "id_gemaakt_door"), Value(anna));
     EXPECT_EQ(stored("Notitie", notes[0], "datum"), Value(stdapp::notitie::todayText()));
     EXPECT_EQ(stored("Notitie", notes[0], "onderwerp"), Value(std::string("Offerte nabellen")));
+}
+
+TEST_F(EmployeeLists, WithProjectsOnANoteFromTheCardGetsTheProjectTheUserFinds) {
+    writeFile(vexa::getXmlfilePath("settings-data.xml"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<settings><data name=\"Projects\" value=\"True\"/>"
+              "<data name=\"Projects_Notes\" value=\"True\"/></settings>\n");
+    const std::int64_t jan = employee("JAN");
+    const std::int64_t house = add(database_->getTableByName("Project"), {{"naam", std::string("Nieuwbouw")}});
+    FormViewMedewerker& card = open(jan);
+    shown("Medewerker").setCurrentNumberById(jan);
+    bool projectEnabled = true;
+    ModalDriver driver({choose(house), fillAndStore([&](vexa::gui::FormView& note) {
+                            projectEnabled = note.getField("id_project")->isEnabled();
+                            typeInto(note, "onderwerp", "Bouwvergadering");
+                        })});
+    run(card, "addNotitie()");
+    EXPECT_EQ(driver.opened(), 2u);
+    EXPECT_FALSE(projectEnabled) << "the found project is locked";
+    const auto notes = database_->getTableByName("Notitie").getIdList();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(stored("Notitie", notes[0], "id_project"), Value(house));
+    EXPECT_EQ(stored("Notitie", notes[0], "id_medewerker"), Value(jan));
+}
+
+TEST_F(EmployeeLists, HoursAddedFromTheCardAreTheEmployeesOnTheProjectTheUserFinds) {
+    const std::int64_t anna = employee("ANNA");
+    const std::int64_t jan = employee("JAN");
+    const std::int64_t house = add(database_->getTableByName("Project"), {{"naam", std::string("Nieuwbouw")}});
+    FormViewMedewerker& card = open(anna);
+    shown("Medewerker").setCurrentNumberById(jan);
+    std::map<std::string, bool> enabled;
+    Value author;
+    ModalDriver driver({choose(house), fillAndStore([&](vexa::gui::FormView& hours) {
+                            for (const char* column : {"id_project", "id_medewerker", "id_gemaakt_door"})
+                                enabled[column] = hours.getField(column)->isEnabled();
+                            author = hours.getField("id_gemaakt_door")->getValue();
+                            hours.getField("activiteit")->setValue(std::string("Bouwtekening"));
+                            hours.getField("uren")->setValue(2.5);
+                        })});
+    run(card, "addUren()");
+    EXPECT_EQ(driver.opened(), 2u);
+    EXPECT_EQ(enabled, (std::map<std::string, bool>{{"id_gemaakt_door", false}, {"id_medewerker", false},
+                                                   {"id_project", false}}));
+    EXPECT_EQ(author, Value(anna));
+    const auto hours = database_->getTableByName("Uren").getIdList();
+    ASSERT_EQ(hours.size(), 1u);
+    EXPECT_EQ(stored("Uren", hours[0], "id_medewerker"), Value(jan));
+    EXPECT_EQ(stored("Uren", hours[0], "id_gemaakt_door"), Value(anna));
+    EXPECT_EQ(stored("Uren", hours[0], "id_project"), Value(house));
+    EXPECT_EQ(stored("Uren", hours[0], "datum"), Value(stdapp::notitie::todayText()));
 }
 
 TEST_F(EmployeeLists, TheHoursCommandsRefuseWhileSomethingIsEditedOrNoEmployeeIsShown) {
