@@ -162,6 +162,39 @@ TEST_F(EmployeeLists, HoursAddedFromTheCardAreTheEmployeesOnTheProjectTheUserFin
     EXPECT_EQ(stored("Uren", hours[0], "datum"), Value(stdapp::notitie::todayText()));
 }
 
+TEST_F(EmployeeLists, EditingANoteOrHoursLocksTheirLinks) {
+    const std::int64_t jan = employee("JAN");
+    const std::int64_t house = add(database_->getTableByName("Project"), {{"naam", std::string("Nieuwbouw")}});
+    add(database_->getTableByName("Notitie"), {{"id_medewerker", jan}, {"onderwerp", std::string("Bellen")}});
+    add(database_->getTableByName("Uren"), {{"id_medewerker", jan}, {"id_project", house},
+                                            {"activiteit", std::string("Tekenen")}, {"uren", 1.0}});
+    FormViewMedewerker& card = open(jan);
+    shown("Medewerker").setCurrentNumberById(jan);
+    struct Case {
+        const char* call;
+        std::map<std::string, bool> enabled;
+    };
+    const Case cases[] = {
+        {"editNotitie()",
+         {{"id_instantie", false}, {"id_persoon", false}, {"id_functie", false}, {"onderwerp", true}}},
+        {"editUren()", {{"id_project", false}, {"id_gemaakt_door", false}, {"activiteit", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::map<std::string, bool> enabled;
+        ModalDriver driver({[&](wxDialog* d) {
+            auto* dialog = dynamic_cast<vexa::gui::FormViewDialog*>(d);
+            ASSERT_NE(dialog, nullptr);
+            for (const auto& [column, ignored] : c.enabled)
+                enabled[column] = dialog->getCard().getField(column)->isEnabled();
+            press(dialog, wxID_CANCEL);
+        }});
+        run(card, c.call);
+        EXPECT_EQ(driver.opened(), 1u);
+        EXPECT_EQ(enabled, c.enabled);
+    }
+}
+
 TEST_F(EmployeeLists, TheHoursCommandsRefuseWhileSomethingIsEditedOrNoEmployeeIsShown) {
     struct Case {
         const char* name;
