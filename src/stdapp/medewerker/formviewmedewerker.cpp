@@ -30,6 +30,7 @@ FormViewMedewerker::FormViewMedewerker(wxWindow* parent, std::shared_ptr<vexa::m
     addOperation("onEnterBriefnaam", [this](const gui::CallContext&) { onEnterBriefnaam(); });
     addOperation("onEnterBriefnaamInformeel", [this](const gui::CallContext&) { onEnterBriefnaamInformeel(); });
     addOperation("onEnterInitialen", [this](const gui::CallContext&) { onEnterInitialen(); });
+    offerListCommands();
 }
 
 std::string FormViewMedewerker::fieldText(const std::string& column) const {
@@ -152,7 +153,10 @@ void FormViewMedewerker::onAfterOpenApp() {
             getCollection().setCurrentNumberById(*employee);
         } catch (const std::exception& e) {
             vexa::debug("Employee card: the logged-in employee is not in the list:", e.what());
+            return;
         }
+        showPage(1);
+        unfinishedByDate();
     }
 }
 

@@ -58,6 +58,7 @@ std::string noteListKey(NoteCard kind) {
         case NoteCard::Instantie: return "Notitie.id_instantie";
         case NoteCard::Functie: return "Notitie.id_functie";
         case NoteCard::Project: return "Notitie.id_project";
+        case NoteCard::Medewerker: return "Notitie.id_medewerker";
     }
     return "";
 }
@@ -94,6 +95,7 @@ const char* NoteCommands::ownTable() const {
         case NoteCard::Instantie: return "Instantie";
         case NoteCard::Functie: return "Functie";
         case NoteCard::Project: return "Project";
+        case NoteCard::Medewerker: return "Medewerker";
     }
     return "";
 }
@@ -132,6 +134,8 @@ void NoteCommands::addNotitie(std::optional<std::int64_t> positionId) {
     gui::FormView& note = dialog->getCard();
     for (const char* column : kLinkColumns) {
         if (column == ownColumn()) continue;
+        // An employee's note may name a project by hand.
+        if (kind_ == NoteCard::Medewerker && std::string(column) == "id_project") continue;
         const bool fromPosition =
             kind_ == NoteCard::Functie && (std::string(column) == "id_instantie" || std::string(column) == "id_persoon");
         if (!fromPosition) enableField(note, column, false);
@@ -151,8 +155,12 @@ void NoteCommands::addNotitie(std::optional<std::int64_t> positionId) {
             enableField(note, "id_project", true);
         }
     }
+    // The note is for the logged-in employee, except on the employee card,
+    // where it is for the card's employee; the author is always the one
+    // logged in.
     if (const auto employee = card_.currentAuthor().employeeId) {
-        if (gui::FieldCtrl* field = note.getField("id_medewerker")) field->setValue(*employee);
+        if (kind_ != NoteCard::Medewerker)
+            if (gui::FieldCtrl* field = note.getField("id_medewerker")) field->setValue(*employee);
         if (gui::FieldCtrl* field = note.getField("id_gemaakt_door")) field->setValue(*employee);
     }
     if (gui::FieldCtrl* field = note.getField("datum")) field->setValue(todayText());
@@ -183,10 +191,12 @@ void NoteCommands::editNotitie() {
     if (!card_.checkBeforeAction(checks, "Edit Note")) return;
     const auto id = currentNoteId();
     if (!id) return;
-    const std::vector<std::string> disabled =
-        kind_ == NoteCard::Project ? std::vector<std::string>{"id_project", "id_gemaakt_door"}
-                                   : std::vector<std::string>{"id_persoon", "id_instantie", "id_functie",
-                                                              "id_gemaakt_door"};
+    std::vector<std::string> disabled;
+    switch (kind_) {
+        case NoteCard::Project: disabled = {"id_project", "id_gemaakt_door"}; break;
+        case NoteCard::Medewerker: disabled = {"id_persoon", "id_instantie", "id_functie"}; break;
+        default: disabled = {"id_persoon", "id_instantie", "id_functie", "id_gemaakt_door"}; break;
+    }
     RecordDialog dialog = card_.editTabel("Notitie", *id, disabled);
     if (kind_ == NoteCard::Functie)
         if (const auto position = card_.getCollection().getCurrentId()) fillFromPosition(dialog->getCard(), *position);
@@ -249,7 +259,7 @@ void NoteCommands::removeNotitie() {
 }
 
 void NoteCommands::overzichtNotities() {
-    if (kind_ == NoteCard::Project) return;
+    if (kind_ == NoteCard::Project || kind_ == NoteCard::Medewerker) return;
     const PrintArguments arguments = getPrintArguments(&card_, card_.getCollection(), _I("Overview"));
     if (!arguments.ok) return;
     if (arguments.ids.empty()) {
@@ -276,7 +286,9 @@ std::vector<std::pair<std::string, gui::OperationScope::Operation>> noteOperatio
             c.expectCount(0, kind == NoteCard::Functie ? 1 : 0);
             commands->addNotitie(c.count() > 0 ? std::optional<std::int64_t>(c.integer(0)) : std::nullopt);
         });
-        operations.emplace_back("overzichtNotities", [commands](const gui::CallContext&) { commands->overzichtNotities(); });
+        if (kind != NoteCard::Medewerker)
+            operations.emplace_back("overzichtNotities",
+                                    [commands](const gui::CallContext&) { commands->overzichtNotities(); });
     }
     if (kind == NoteCard::Persoon || kind == NoteCard::Instantie)
         operations.emplace_back("addNotitieFunctie", [commands](const gui::CallContext&) { commands->addNotitieFunctie(); });

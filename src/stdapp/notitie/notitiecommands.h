@@ -1,7 +1,7 @@
 // The note commands of the cards that keep notes: persons, organisations,
-// positions and projects. Each works on the card's note list
+// positions, projects and employees. Each works on the card's note list
 // ("Notitie.id_persoon", "Notitie.id_instantie", "Notitie.id_functie",
-// "Notitie.id_project"): add a note for the card's record, edit, show, find,
+// "Notitie.id_project", "Notitie.id_medewerker"): add a note for the card's record, edit, show, find,
 // finish and remove the list's current note, and the notes report over the
 // card's records. The cards offer them under the names the description
 // files call (operations()); everything runs on the GUI thread.
@@ -28,7 +28,8 @@ class FormViewStdapp;
 namespace stdapp::notitie {
 
 // Which card the commands serve.
-enum class NoteCard { Persoon, Instantie, Functie, Project };
+// An employee's notes are the notes for that employee (`id_medewerker`).
+enum class NoteCard { Persoon, Instantie, Functie, Project, Medewerker };
 
 // The key of the card's note list, e.g. "Notitie.id_persoon".
 std::string noteListKey(NoteCard kind);
@@ -73,7 +74,8 @@ private:
 // The commands as operations, under the names the descriptions call:
 // addNotitie, addNotitieFunctie (persons and organisations), editNotitie,
 // viewNotitie, searchNotitie, finishNotitie, removeNotitie,
-// overzichtNotities. The project card adds its own addNotitie.
+// overzichtNotities. The project card adds its own addNotitie, the
+// employee card its own overzichtNotities.
 std::vector<std::pair<std::string, vexa::gui::OperationScope::Operation>> noteOperations(FormViewStdapp& card,
                                                                                         NoteCard kind);
 

@@ -1421,6 +1421,18 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Error while removing original file.\n\nCheck if the file is not in use by another program and that you have permission to delete this file", "Fout bij het verwijderen van het originele bestand.\n\nControleer of het bestand niet door een ander programma wordt gebruikt en of u het mag verwijderen"},
         {"Import...", "Importeren..."},
         {"File to position", "Bestand bij functie"},
+        // The employee card's tasks page.
+        {"Tasks", "Taken"},
+        {"Print", "Afdrukken"},
+        {"Print the notes of this employee", "Notities van deze medewerker afdrukken"},
+        {"Unfinished notes up to today", "Onafgeronde notities tot en met vandaag"},
+        {"Error: No employee selected. Can't add hours.", "Fout: geen medewerker gekozen. Kan geen uren toevoegen."},
+        {"Do you want to remove this employee from the project?", "Wilt u deze medewerker van het project halen?"},
+        {"The project is being edited by %s. Try again later.", "Het project wordt bewerkt door %s. Probeer het later opnieuw."},
+        {"The employee could not be removed from the project.", "De medewerker kon niet van het project worden gehaald."},
+        {"This function is not supported with personal folder enabled.", "Deze functie wordt niet ondersteund met persoonlijke mappen ingeschakeld."},
+        {"Personal Folder", "Persoonlijke map"},
+        {"Error while creating file. No Word installed?", "Fout bij het aanmaken van het bestand. Is er geen tekstverwerker geïnstalleerd?"},
     };
     return pairs;
 }

@@ -1,7 +1,15 @@
 // The employee card at the start of the program: with the setting
 // `toonmedewerkertaken` the main window opens the employees' view on the
-// logged-in employee; the guest gets the view without a move.
+// logged-in employee, on the tasks page with the unfinished notes due up to
+// today; the guest gets the view without a move.
 #include <gtest/gtest.h>
+
+#include <wx/notebook.h>
+
+#include "stdapp/notitie/notitiecommands.h"
+#include "support/guitest.h"
+#include "vexa/gui/cards/formview.h"
+#include "vexa/gui/cards/refereelistview.h"
 
 #include "support/mainwindow_fixture.h"
 #include "vexa/core/settings.h"
@@ -41,9 +49,28 @@ TEST_F(EmployeeTasks, TheCardOpensOnTheLoggedInEmployee) {
     const std::int64_t jan = employee("JAN");
     employee("KEES");
     showTasks(true);
+    vexa::persistence::Table& notes = database_->getTableByName("Notitie");
+    for (std::int64_t id : notes.getIdList()) notes.removeObjectById(id);
+    const std::string today = stdapp::notitie::todayText();
+    const std::int64_t overdue = add(notes, {{"id_medewerker", jan}, {"onderwerp", std::string("Te laat")},
+                                             {"status", std::string("Onafgerond")}, {"datum_af", std::string("2020/01/01")}});
+    const std::int64_t due = add(notes, {{"id_medewerker", jan}, {"onderwerp", std::string("Vandaag")},
+                                         {"status", std::string("Onafgerond")}, {"datum_af", today}});
+    add(notes, {{"id_medewerker", jan}, {"onderwerp", std::string("Klaar")}, {"status", std::string("Afgerond")},
+                {"datum_af", std::string("2020/01/01")}});
+    add(notes, {{"id_medewerker", jan}, {"onderwerp", std::string("Later")}, {"status", std::string("Onafgerond")},
+                {"datum_af", std::string("2999/01/01")}});
     vexa::gui::Frame& frame = open(jan);
     EXPECT_EQ(frame.getCurrentUrl(), vexa::gui::tableViewUrl("Medewerker"));
     EXPECT_EQ(shown("Medewerker").getCurrentId(), jan);
+    vexa::gui::FormView& card = tableView("Medewerker").getFormView();
+    const auto books = descendants<wxNotebook>(&card);
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0]->GetSelection(), 1) << "the tasks page";
+    auto list = card.getRefereeLists().at("Notitie.id_medewerker");
+    std::vector<std::int64_t> shownNotes = list->getCollection().getIdList();
+    std::sort(shownNotes.begin(), shownNotes.end());
+    EXPECT_EQ(shownNotes, (std::vector<std::int64_t>{overdue, due})) << "unfinished and due up to today";
 }
 
 TEST_F(EmployeeTasks, TheGuestGetsTheViewWithoutAMoveAndTheSettingOffChangesNothing) {
