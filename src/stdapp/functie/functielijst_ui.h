@@ -4,6 +4,7 @@
 // from a menu that pops up under the filter button).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "vexa/persistence/conditions.h"
@@ -39,6 +40,18 @@ std::string positionsListKey(const PositionLinks& links);
 void addPosition(FormViewStdapp& card, const PositionLinks& links);
 void editPosition(FormViewStdapp& card, const PositionLinks& links);
 void removePosition(FormViewStdapp& card, const PositionLinks& links);
+
+// E-mail to the person behind the current position of the card's list;
+// refused while the card is being edited ("You cannot use this button in
+// editmode, save card first"), nothing when the list has no current record.
+void sendEmailFunction(FormViewStdapp& card, const PositionLinks& links);
+
+// Prints the address label of the current position of the card's list as
+// the positions card prints it (printLabel): nothing when the list has no
+// current record, refused while positions are being edited.
+void printDymoLabelContact(FormViewStdapp& card, const PositionLinks& links);
+// The label of the position `functieId`, with the same refusal.
+void printFunctieLabel(FormViewStdapp& card, std::int64_t functieId);
 
 enum class PositionFilter { All, Active, Inactive };
 

@@ -62,6 +62,11 @@ public:
     void onAfterOpenApp() override;
     // E-mail through the list's current position.
     void sendEmailFunction();
+    // Address labels of the current person: the home address, the delivery
+    // address, and the label of the positions list's current position.
+    void printDymoLabelPersoon();
+    void printDymoLabelSSAflever();
+    void printDymoLabelContact();
     // Characteristics: linked, edited, removed one by one, or one linked to
     // the persons of the collection or selection.
     // Projects: the record linked to a new or an existing project, the
@@ -92,6 +97,7 @@ protected:
 
 private:
     void offerLinkCommands();
+    void printPersonLabel(bool aflever);
     std::optional<std::int64_t> editedId() const;
     functie::PositionListFilter positionFilter_{"Functie.id_persoon"};
     std::string informalNameAtEdit_;

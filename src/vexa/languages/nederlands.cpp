@@ -1412,6 +1412,15 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Example", "Voorbeeld"},
         {"Field", "Veld"},
         {"Column", "Kolom"},
+        // labels and reports of the persons and organisations cards
+        {"Delivery label", "Afleveretiket"},
+        {"Print delivery address label", "Etiket met afleveradres afdrukken"},
+        {"Print position label", "Etiket van functie afdrukken"},
+        {"Print mail address label", "Etiket met postadres afdrukken"},
+        {"Print visiting address label", "Etiket met bezoekadres afdrukken"},
+        {"Extended overview", "Uitgebreid overzicht"},
+        {"Contact persons overview", "Overzicht contactpersonen"},
+        {"Unable to give a report of 0 cards", "Er kan geen rapport van 0 kaarten worden gegeven"},
     };
     return pairs;
 }
