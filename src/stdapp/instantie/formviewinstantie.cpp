@@ -107,7 +107,10 @@ void FormViewInstantie::overzicht(InstantieRapport kind) {
                          this);
 }
 
-void FormViewInstantie::onAfterOpenApp() { setPositionFilter(PositionFilter::Active); }
+void FormViewInstantie::onAfterOpenApp() {
+    if (const auto start = startRecord(getTable().getDatabase())) getCollection().setCurrentNumberById(*start);
+    setPositionFilter(PositionFilter::Active);
+}
 
 void FormViewInstantie::setPositionFilter(PositionFilter filter) { positionFilter_.set(*this, filter); }
 

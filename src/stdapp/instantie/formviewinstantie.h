@@ -105,7 +105,8 @@ public:
     void selecteerFunctieKaarten();
     void selecteerLegeOrganisaties();
 
-    // At the start of the program the positions list shows active positions.
+    // At the start of the program the card shows the maker's own
+    // organisation (startRecord) and the positions list the active positions.
     bool offersAfterOpenApp() const override { return true; }
     void onAfterOpenApp() override;
 
@@ -127,7 +128,7 @@ private:
     std::string officialNameAtEdit_;
     // The stored personal folder before the store (none for a new record).
     std::string personalFolderBefore_;
-    functie::PositionListFilter positionFilter_{"Functie.id_instantie"};
+    functie::PositionListFilter positionFilter_{"Functie.id_instantie", functie::PositionListFilter::kEmployees};
 
     // ---- correspondence (correspondentie/correspondentiecommands.h) ----
 public:
