@@ -108,6 +108,11 @@ void PositionListFilter::set(vexa::gui::FormView& card, PositionFilter filter) {
     list.addExternalCondition(condition_);
 }
 
+const PositionListFilter::MenuTexts PositionListFilter::kCompanies{
+    _N("All companies"), _N("All active companies"), _N("All inactive companies")};
+const PositionListFilter::MenuTexts PositionListFilter::kEmployees{
+    _N("All employees"), _N("All active employees"), _N("All inactive employees")};
+
 void PositionListFilter::chooseWith(vexa::gui::FormView& card, wxWindow* button) {
     if (!button) return;
     struct Choice {
@@ -115,10 +120,10 @@ void PositionListFilter::chooseWith(vexa::gui::FormView& card, wxWindow* button)
         const char* label;
         PositionFilter filter;
     };
-    static const Choice choices[] = {
-        {_N("All employees"), _N("Filter: all"), PositionFilter::All},
-        {_N("All active employees"), _N("Filter: active"), PositionFilter::Active},
-        {_N("All inactive employees"), _N("Filter: inactive"), PositionFilter::Inactive},
+    const Choice choices[] = {
+        {menu_.all, _N("Filter: all"), PositionFilter::All},
+        {menu_.active, _N("Filter: active"), PositionFilter::Active},
+        {menu_.inactive, _N("Filter: inactive"), PositionFilter::Inactive},
     };
     wxMenu menu;
     for (int i = 0; i < 3; ++i) menu.Append(wxID_HIGHEST + 1 + i, vexa::gui::toWx(_I(choices[i].entry)));

@@ -1,7 +1,8 @@
 // The positions list on the persons and organisations cards: a position
-// added through the link wizard, the current one edited or removed, and
-// the filter (all positions, the active ones or the inactive ones, chosen
-// from a menu that pops up under the filter button).
+// added through the link wizard, the current one edited or removed, e-mail
+// to its person and its address label, and the filter (all positions, the
+// active ones or the inactive ones, chosen from a menu that pops up under
+// the filter button).
 #pragma once
 
 #include <cstdint>
@@ -57,8 +58,19 @@ enum class PositionFilter { All, Active, Inactive };
 
 class PositionListFilter {
 public:
+    // The menu's three entries: "All companies", "All active companies" and
+    // "All inactive companies" on the persons card, the same of employees
+    // on the organisations card.
+    struct MenuTexts {
+        const char* all;
+        const char* active;
+        const char* inactive;
+    };
+    static const MenuTexts kCompanies;
+    static const MenuTexts kEmployees;
+
     // `listKey`: the card's positions list ("Functie.id_persoon").
-    explicit PositionListFilter(std::string listKey) : listKey_(std::move(listKey)) {}
+    PositionListFilter(std::string listKey, const MenuTexts& menu) : listKey_(std::move(listKey)), menu_(menu) {}
 
     // Replaces the condition this filter put on the card's list by the one
     // of `filter` (none for All). Nothing when the card has no such list.
@@ -69,6 +81,7 @@ public:
 
 private:
     std::string listKey_;
+    MenuTexts menu_;
     vexa::persistence::ConditionPtr condition_;
 };
 

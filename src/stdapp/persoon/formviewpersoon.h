@@ -47,6 +47,11 @@ public:
     // Colours the duplicate check's fields: orange when other persons match
     // them, white otherwise. Only in an edit state.
     void checkDuplicatesOnleave();
+    // Entering a delivery address field: an empty one gets the home address
+    // field `other`, unless the delivery street is empty or a post-office
+    // box; the house number only when both postcodes agree.
+    void fillBezoekAdresWithPostAdres(vexa::gui::FieldCtrl& field, const std::string& other);
+    void fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldCtrl& field, const std::string& other);
 
     // ---- the links page (formviewpersoon_links.cpp) ----------------------------
     // Positions: a new one through the link wizard (an existing organisation
@@ -99,7 +104,7 @@ private:
     void offerLinkCommands();
     void printPersonLabel(bool aflever);
     std::optional<std::int64_t> editedId() const;
-    functie::PositionListFilter positionFilter_{"Functie.id_persoon"};
+    functie::PositionListFilter positionFilter_{"Functie.id_persoon", functie::PositionListFilter::kCompanies};
     std::string informalNameAtEdit_;
     // The stored personal folder before the store (none for a new record).
     std::string personalFolderBefore_;

@@ -1421,6 +1421,9 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Extended overview", "Uitgebreid overzicht"},
         {"Contact persons overview", "Overzicht contactpersonen"},
         {"Unable to give a report of 0 cards", "Er kan geen rapport van 0 kaarten worden gegeven"},
+        {"All companies", "Alle organisaties"},
+        {"All active companies", "Alle actieve organisaties"},
+        {"All inactive companies", "Alle inactieve organisaties"},
     };
     return pairs;
 }
