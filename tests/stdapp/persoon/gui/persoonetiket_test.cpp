@@ -26,7 +26,8 @@ protected:
         nederland_ = add("Land", {{"landnaam", std::string("Nederland")},
                                   {"landnaam_officieel", std::string("Koninkrijk der Nederlanden")},
                                   {"adresaanhef_mannelijk", std::string("De heer")},
-                                  {"adresaanhef_tav", std::string("T.a.v.")}});
+                                  {"adresaanhef_tav", std::string("T.a.v.")},
+                                  {"positie_persoon", std::string("Boven Instantienaam")}});
         duitsland_ = add("Land", {{"landnaam", std::string("Duitsland")},
                                   {"landnaam_officieel", std::string("Bondsrepubliek Duitsland")}});
     }
