@@ -548,18 +548,19 @@ void FormViewStdapp::onLeaveSuggestText(gui::FieldCtrl& field, const std::vector
 
 // ---- call texts ---------------------------------------------------------------------------
 
+gui::FieldCtrl& fieldOf(const gui::CallContext& c) {
+    auto* field = dynamic_cast<gui::FieldCtrl*>(c.subject());
+    if (!field) throw vexa::DescriptionError(format(_I("%s: only a field can run this"), c.call().source));
+    return *field;
+}
+
 void FormViewStdapp::offerOperations() {
     offerSelectionOperations();
-    auto fieldOf = [](const gui::CallContext& c) -> gui::FieldCtrl& {
-        auto* field = dynamic_cast<gui::FieldCtrl*>(c.subject());
-        if (!field) throw vexa::DescriptionError(format(_I("%s: only a field can run this"), c.call().source));
-        return *field;
-    };
-    addOperation("onEnterSuggestText", [fieldOf](const gui::CallContext& c) {
+    addOperation("onEnterSuggestText", [](const gui::CallContext& c) {
         c.expectCount(1);
         onEnterSuggestText(fieldOf(c), c.text(0));
     });
-    addOperation("onLeaveSuggestText", [fieldOf](const gui::CallContext& c) {
+    addOperation("onLeaveSuggestText", [](const gui::CallContext& c) {
         c.expectCount(1);
         onLeaveSuggestText(fieldOf(c), c.texts(0));
     });

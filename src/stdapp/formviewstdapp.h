@@ -34,6 +34,7 @@
 #include "vexa/persistence/conditions.h"
 
 namespace vexa::gui {
+class CallContext;
 class FieldCtrl;
 class FormViewDialog;
 }  // namespace vexa::gui
@@ -45,6 +46,10 @@ struct DestroyWindow {
     void operator()(wxWindow* window) const;
 };
 using RecordDialog = std::unique_ptr<vexa::gui::FormViewDialog, DestroyWindow>;
+
+// The field that ran a call text (an enter or leave action); a
+// DescriptionError naming the call when something else ran it.
+vexa::gui::FieldCtrl& fieldOf(const vexa::gui::CallContext& c);
 
 class FormViewStdapp : public vexa::gui::FormViewXml, public CheckSubject {
 public:

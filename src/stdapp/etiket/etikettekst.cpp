@@ -2,6 +2,9 @@
 
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/dbobject.h"
+#include "vexa/persistence/table.h"
 
 namespace stdapp::etiket {
 
@@ -82,6 +85,33 @@ std::optional<std::string> labelCorrespondentie(const Values& correspondentie) {
     vexa::gui::errormessage(_N("There's no adress data at this document. Please fill in the adress data and try again"),
                             _I("No adress data"));
     return std::nullopt;
+}
+
+std::optional<Land> landById(vexa::persistence::Database& database, const std::string& id) {
+    if (id.empty()) return std::nullopt;
+    try {
+        return adres::landFromValues(
+            database.getTableByName("Land").getObjectById(std::stoll(id))->getStringValues());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string persoonLabelText(vexa::persistence::Database& database, const Values& persoon,
+                             std::string_view companyCountry) {
+    return labelPersoon(persoon, landById(database, valueOf(persoon, "id_land")), companyCountry);
+}
+
+std::string persoonAfleverLabelText(vexa::persistence::Database& database, const Values& persoon,
+                                    std::string_view companyCountry) {
+    return labelPersoonAflever(persoon, landById(database, valueOf(persoon, "id_land")),
+                               landById(database, valueOf(persoon, "ss_aflever_id_land")), companyCountry);
+}
+
+std::string instantieLabelText(vexa::persistence::Database& database, const Values& instantie, InstantieAdres adres,
+                               std::string_view companyCountry) {
+    const char* land = adres == InstantieAdres::Post ? "id_post_land" : "id_bezoek_land";
+    return labelInstantie(instantie, adres, landById(database, valueOf(instantie, land)), companyCountry);
 }
 
 }  // namespace stdapp::etiket

@@ -13,6 +13,10 @@
 
 #include "stdapp/adres/land.h"
 
+namespace vexa::persistence {
+class Database;
+}
+
 namespace stdapp::etiket {
 
 using Values = std::map<std::string, std::string>;
@@ -65,5 +69,23 @@ bool mayPrintFunctieLabel(bool editing);
 // none, after the message "There's no adress data at this document...",
 // when that is empty.
 std::optional<std::string> labelCorrespondentie(const Values& correspondentie);
+
+// ---- from the database --------------------------------------------------
+// The same texts for stored records: `values` are a record's text values, the
+// countries they name are read from `Land` (a country that cannot be read
+// counts as none).
+
+// The `Land` record of the id in text form; none for an empty or unreadable id.
+std::optional<Land> landById(vexa::persistence::Database& database, const std::string& id);
+
+// printDymoLabelPersoon and printDymoLabelSSAflever of a `Persoon` record.
+std::string persoonLabelText(vexa::persistence::Database& database, const Values& persoon,
+                             std::string_view companyCountry);
+std::string persoonAfleverLabelText(vexa::persistence::Database& database, const Values& persoon,
+                                    std::string_view companyCountry);
+
+// printDymoLabelPost and printDymoLabelBezoek of an `Instantie` record.
+std::string instantieLabelText(vexa::persistence::Database& database, const Values& instantie, InstantieAdres adres,
+                               std::string_view companyCountry);
 
 }  // namespace stdapp::etiket

@@ -6,8 +6,7 @@
 
 #include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/documentimport/importcommands.h"
-#include "stdapp/etiket/etikettekst.h"
-#include "stdapp/etiket/labelprinter.h"
+#include "stdapp/functie/functielijst_ui.h"
 #include "vexa/model/model.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/textformat.h"
@@ -25,12 +24,6 @@ namespace stdapp::functie {
 using vexa::Value;
 
 namespace {
-
-vexa::gui::FieldCtrl& fieldOf(const vexa::gui::CallContext& c) {
-    auto* field = dynamic_cast<vexa::gui::FieldCtrl*>(c.subject());
-    if (!field) throw vexa::DescriptionError(vexa::format(_I("%s: only a field can run this"), c.call().source));
-    return *field;
-}
 
 std::string fieldText(const vexa::gui::FieldCtrl& field) {
     const Value v = field.getValue();
@@ -158,12 +151,6 @@ bool FormViewFunctie::onPreDelete() {
     return FormViewStdapp::onPreDelete();
 }
 
-void FormViewFunctie::printLabel(vexa::persistence::DBObject& record) {
-    if (!etiket::mayPrintFunctieLabel(getModelByName("Functie").getCollectionByName("default")->getState().isEditState()))
-        return;
-    vexa::persistence::Database& database = getTable().getDatabase();
-    const std::string text = labelText(database, record.getValues(), getCompanyCountry());
-    etiket::printDymo(text, etiket::labelSettingsFrom(getSettings()));
-}
+void FormViewFunctie::printLabel(vexa::persistence::DBObject& record) { printFunctieLabel(*this, record.getId()); }
 
 }  // namespace stdapp::functie

@@ -3,17 +3,62 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
+#include "stdapp/etiket/etikettekst.h"
+#include "stdapp/etiket/labelprinter.h"
 #include "stdapp/formviewstdapp.h"
+#include "stdapp/functie/functieregels.h"
+#include "stdapp/persoon/persoonregels.h"
 #include "vexa/gui/cards/formview.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
+#include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/dialogs/wxtext.h"
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
+#include "vexa/model/collectionstate.h"
+#include "vexa/model/model.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/dbobject.h"
+#include "vexa/persistence/table.h"
 
 namespace stdapp::functie {
 
 std::string positionsListKey(const PositionLinks& links) { return std::string("Functie.") + links.ownColumn; }
+
+namespace {
+
+// The current record of the card's positions list, or none.
+std::optional<std::int64_t> currentPosition(const FormViewStdapp& card, const PositionLinks& links) {
+    auto found = card.getRefereeLists().find(positionsListKey(links));
+    if (found == card.getRefereeLists().end()) return std::nullopt;
+    return found->second->getCollection().getCurrentId();
+}
+
+}  // namespace
+
+void sendEmailFunction(FormViewStdapp& card, const PositionLinks& links) {
+    if (card.getCollection().getState().isEditState()) {
+        vexa::gui::errormessage(&card, _I("You cannot use this button in editmode, save card first"),
+                                _I("Unsaved card"));
+        return;
+    }
+    if (currentPosition(card, links)) card.sendEmail(positionsListKey(links));
+}
+
+void printDymoLabelContact(FormViewStdapp& card, const PositionLinks& links) {
+    if (const auto position = currentPosition(card, links)) printFunctieLabel(card, *position);
+}
+
+void printFunctieLabel(FormViewStdapp& card, std::int64_t functieId) {
+    const bool editing = card.getModelByName("Functie").getCollectionByName("default")->getState().isEditState();
+    if (!etiket::mayPrintFunctieLabel(editing)) return;
+    vexa::persistence::Database& database = card.getTable().getDatabase();
+    vexa::persistence::Table& functies = database.getTableByName("Functie");
+    functies.removeFromCache(functieId);
+    const std::string text = labelText(database, functies.getObjectById(functieId)->getValues(),
+                                       persoon::companyCountry(database));
+    etiket::printDymo(text, etiket::labelSettingsFrom(persoon::databaseSettings(database)));
+}
 
 void addPosition(FormViewStdapp& card, const PositionLinks& links) {
     if (!card.checkBeforeAction({"selfCollectionNotEmpty", "selfCollectionNotEditing",
@@ -63,6 +108,11 @@ void PositionListFilter::set(vexa::gui::FormView& card, PositionFilter filter) {
     list.addExternalCondition(condition_);
 }
 
+const PositionListFilter::MenuTexts PositionListFilter::kCompanies{
+    _N("All companies"), _N("All active companies"), _N("All inactive companies")};
+const PositionListFilter::MenuTexts PositionListFilter::kEmployees{
+    _N("All employees"), _N("All active employees"), _N("All inactive employees")};
+
 void PositionListFilter::chooseWith(vexa::gui::FormView& card, wxWindow* button) {
     if (!button) return;
     struct Choice {
@@ -70,10 +120,10 @@ void PositionListFilter::chooseWith(vexa::gui::FormView& card, wxWindow* button)
         const char* label;
         PositionFilter filter;
     };
-    static const Choice choices[] = {
-        {_N("All employees"), _N("Filter: all"), PositionFilter::All},
-        {_N("All active employees"), _N("Filter: active"), PositionFilter::Active},
-        {_N("All inactive employees"), _N("Filter: inactive"), PositionFilter::Inactive},
+    const Choice choices[] = {
+        {menu_.all, _N("Filter: all"), PositionFilter::All},
+        {menu_.active, _N("Filter: active"), PositionFilter::Active},
+        {menu_.inactive, _N("Filter: inactive"), PositionFilter::Inactive},
     };
     wxMenu menu;
     for (int i = 0; i < 3; ++i) menu.Append(wxID_HIGHEST + 1 + i, vexa::gui::toWx(_I(choices[i].entry)));

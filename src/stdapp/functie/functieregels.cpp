@@ -42,16 +42,6 @@ std::string valueOf(const std::map<std::string, std::string>& values, const char
     return it == values.end() ? std::string() : it->second;
 }
 
-std::optional<adres::Land> landById(Database& database, const std::string& id) {
-    if (id.empty()) return std::nullopt;
-    try {
-        return adres::landFromValues(
-            database.getTableByName("Land").getObjectById(std::stoll(id))->getStringValues());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::string instantiePersoon(const std::string& naamOfficieel, const std::string& naam,
@@ -121,7 +111,7 @@ StoreOutcome storeRules(ValuesMap& values, const StoreContext& context) {
                                                          valueOf(instantie, "naam"),
                                                          valueOf(persoon, "naam_volledig_informeel")));
 
-    const std::optional<adres::Land> postLand = landById(database, valueOf(instantie, "id_post_land"));
+    const std::optional<adres::Land> postLand = etiket::landById(database, valueOf(instantie, "id_post_land"));
     for (const char* column : {"telefoon", "fax", "mobiel"}) {
         const std::string number = adres::formatPhoneNumber(text(values, column), postLand, context.companyCountry);
         values[column] = number.empty() ? Value() : Value(number);
@@ -169,8 +159,8 @@ void deleteRules(Database& database, std::int64_t functieId) {
 std::string labelText(Database& database, const ValuesMap& functie, const std::string& companyCountry) {
     const auto persoon = recordValues(database, "Persoon", idOf(functie, "id_persoon"));
     const auto instantie = recordValues(database, "Instantie", idOf(functie, "id_instantie"));
-    return etiket::labelFunctie(persoon, instantie, landById(database, valueOf(persoon, "id_land")),
-                                landById(database, valueOf(instantie, "id_post_land")), companyCountry);
+    return etiket::labelFunctie(persoon, instantie, etiket::landById(database, valueOf(persoon, "id_land")),
+                                etiket::landById(database, valueOf(instantie, "id_post_land")), companyCountry);
 }
 
 }  // namespace stdapp::functie

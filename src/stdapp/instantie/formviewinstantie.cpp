@@ -8,6 +8,8 @@
 #include "stdapp/documentimport/importcommands.h"
 #include "stdapp/functie/functieregels.h"
 #include "stdapp/persoonlijkemap.h"
+#include "stdapp/rapport.h"
+#include "vexa/gui/reporting/tableprint.h"
 #include "stdapp/instantie/volgnummerinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"
 #include "stdapp/adres/land.h"
@@ -35,16 +37,6 @@ namespace stdapp::instantie {
 
 using persoon::text;
 using vexa::Value;
-
-namespace {
-
-vexa::gui::FieldCtrl& fieldOf(const vexa::gui::CallContext& c) {
-    auto* field = dynamic_cast<vexa::gui::FieldCtrl*>(c.subject());
-    if (!field) throw vexa::DescriptionError(vexa::format(_I("%s: only a field can run this"), c.call().source));
-    return *field;
-}
-
-}  // namespace
 
 FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                      pugi::xml_node description)
@@ -86,9 +78,44 @@ FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::mod
         OnFilterMedewerkerButton(dynamic_cast<wxWindow*>(subject));
     });
     offerLinkCommands();
+    addOperation("overzichtUitgebreid", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(0);
+        overzichtUitgebreid();
+    });
+    addOperation("overzichtSimpel", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(0);
+        overzichtSimpel();
+    });
+    addOperation("overzichtContactPersonen", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(0);
+        overzichtContactPersonen();
+    });
 }
 
-void FormViewInstantie::onAfterOpenApp() { setPositionFilter(PositionFilter::Active); }
+void FormViewInstantie::overzichtUitgebreid() { overzicht(InstantieRapport::Uitgebreid); }
+void FormViewInstantie::overzichtSimpel() { overzicht(InstantieRapport::Simpel); }
+void FormViewInstantie::overzichtContactPersonen() { overzicht(InstantieRapport::ContactPersonen); }
+
+void FormViewInstantie::overzicht(InstantieRapport kind) {
+    const PrintArguments arguments = getPrintArguments(this, getCollection(), defaultSubtitle(kind));
+    if (!arguments.ok) return;
+    if (arguments.ids.empty()) {
+        vexa::gui::errormessage(this,
+                                kind == InstantieRapport::ContactPersonen
+                                    ? _I("Unable to give a report of 0 cards")
+                                    : _I("Unable to state a report of 0 cards"),
+                                _I("Report"));
+        return;
+    }
+    vexa::gui::printData(instantieRapport(getTable().getDatabase(), kind, arguments.ids, _I("Organisations"),
+                                          arguments.subtitle, reportDate(std::time(nullptr))),
+                         this);
+}
+
+void FormViewInstantie::onAfterOpenApp() {
+    if (const auto start = startRecord(getTable().getDatabase())) getCollection().setCurrentNumberById(*start);
+    setPositionFilter(PositionFilter::Active);
+}
 
 void FormViewInstantie::setPositionFilter(PositionFilter filter) { positionFilter_.set(*this, filter); }
 
@@ -238,6 +265,8 @@ const functie::PositionLinks kPositionLinks{"id_instantie", "id_persoon", "Perso
                                             "function", false};
 
 }  // namespace
+
+const functie::PositionLinks& FormViewInstantie::positionLinks() { return kPositionLinks; }
 
 void FormViewInstantie::addFunctie() { functie::addPosition(*this, kPositionLinks); }
 void FormViewInstantie::editFunctie() { functie::editPosition(*this, kPositionLinks); }

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "stdapp/etiket/etikettekst.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/functie/functielijst_ui.h"
 #include "stdapp/instantie/instantieregels.h"
+#include "stdapp/instantie/instantierapport.h"
 
 namespace stdapp::correspondentie {
 class CorrespondenceCommands;
@@ -36,6 +38,12 @@ public:
     vexa::gui::RefereeListView* getRefereeListForNotitie() override {
         return notitie::noteList(*this, notitie::NoteCard::Instantie);
     }
+
+    // The organisations reports (instantierapport.h) of the records the user
+    // chooses, in the print preview.
+    void overzichtUitgebreid();
+    void overzichtSimpel();
+    void overzichtContactPersonen();
 
     bool onPreStore() override;
     void onPostStore(std::int64_t id) override;
@@ -78,6 +86,11 @@ public:
     // ---- the links page (formviewinstantie_links.cpp) --------------------------
     // E-mail through the list's current position.
     void sendEmailFunction();
+    // Address labels: the mail and the visiting address of the current
+    // organisation, and the label of the positions list's current position.
+    void printDymoLabelPost();
+    void printDymoLabelBezoek();
+    void printDymoLabelContact();
     // Characteristics, as on the persons card.
     // Projects: the record linked to a new or an existing project, the
     // current link edited or removed.
@@ -95,7 +108,8 @@ public:
     void selecteerFunctieKaarten();
     void selecteerLegeOrganisaties();
 
-    // At the start of the program the positions list shows active positions.
+    // At the start of the program the card shows the maker's own
+    // organisation (startRecord) and the positions list the active positions.
     bool offersAfterOpenApp() const override { return true; }
     void onAfterOpenApp() override;
 
@@ -109,12 +123,15 @@ protected:
 
 private:
     void offerLinkCommands();
+    void printOrganisationLabel(etiket::InstantieAdres adres);
+    void overzicht(InstantieRapport kind);
+    static const functie::PositionLinks& positionLinks();
     std::optional<std::int64_t> editedId() const;
     std::vector<std::int64_t> lockedPositions_;
     std::string officialNameAtEdit_;
     // The stored personal folder before the store (none for a new record).
     std::string personalFolderBefore_;
-    functie::PositionListFilter positionFilter_{"Functie.id_instantie"};
+    functie::PositionListFilter positionFilter_{"Functie.id_instantie", functie::PositionListFilter::kEmployees};
 
     // ---- correspondence (correspondentie/correspondentiecommands.h) ----
 public:

@@ -1,6 +1,7 @@
 // The organisations card's commands of its links page besides the
 // positions: characteristics, the selections through them and e-mail.
 #include "stdapp/instantie/formviewinstantie.h"
+#include "stdapp/etiket/labelprinter.h"
 #include "stdapp/kenmerk/kenmerkkoppelingen.h"
 #include "stdapp/knophulp.h"
 #include "stdapp/project/projectkoppelingen.h"
@@ -9,12 +10,13 @@
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
 #include "vexa/model/collectionstate.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/dbobject.h"
+#include "vexa/persistence/table.h"
 
 namespace stdapp::instantie {
 
 namespace {
-
-constexpr const char* kPositions = "Functie.id_instantie";
 
 const kenmerk::HolderLinks kCharacteristicLinks{
     "Instantie", "id_instantie", "id_persoon", "naam_officieel",
@@ -37,6 +39,9 @@ void FormViewInstantie::offerLinkCommands() {
         {"selecterenOpKenmerk", &FormViewInstantie::selecterenOpKenmerk},
         {"selecteerFunctieKaarten", &FormViewInstantie::selecteerFunctieKaarten},
         {"selecteerLegeOrganisaties", &FormViewInstantie::selecteerLegeOrganisaties},
+        {"printDymoLabelPost", &FormViewInstantie::printDymoLabelPost},
+        {"printDymoLabelBezoek", &FormViewInstantie::printDymoLabelBezoek},
+        {"printDymoLabelContact", &FormViewInstantie::printDymoLabelContact},
     };
     addOperation("openHelpDialog", [this](const vexa::gui::CallContext& c) {
         c.expectCount(0);
@@ -49,14 +54,20 @@ void FormViewInstantie::offerLinkCommands() {
         });
 }
 
-void FormViewInstantie::sendEmailFunction() {
-    if (getCollection().getState().isEditState()) {
-        vexa::gui::errormessage(this, _I("You cannot use this button in editmode, save card first"),
-                                _I("Unsaved card"));
-        return;
-    }
-    auto list = getRefereeLists().find(kPositions);
-    if (list != getRefereeLists().end() && list->second->getCollection().getCurrentId()) sendEmail(kPositions);
+void FormViewInstantie::sendEmailFunction() { functie::sendEmailFunction(*this, positionLinks()); }
+
+void FormViewInstantie::printDymoLabelContact() { functie::printDymoLabelContact(*this, positionLinks()); }
+
+void FormViewInstantie::printDymoLabelPost() { printOrganisationLabel(etiket::InstantieAdres::Post); }
+
+void FormViewInstantie::printDymoLabelBezoek() { printOrganisationLabel(etiket::InstantieAdres::Bezoek); }
+
+void FormViewInstantie::printOrganisationLabel(etiket::InstantieAdres adres) {
+    const auto record = getCollection().getCurrentObject();
+    if (!record) return;
+    const std::string text =
+        etiket::instantieLabelText(getTable().getDatabase(), record->getStringValues(), adres, getCompanyCountry());
+    etiket::printDymo(text, etiket::labelSettingsFrom(getSettings()));
 }
 
 namespace {

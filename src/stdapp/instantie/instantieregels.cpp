@@ -7,6 +7,7 @@
 #include "vexa/core/text.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/conditions.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/table.h"
 
@@ -15,6 +16,7 @@ namespace stdapp::instantie {
 using vexa::Value;
 using vexa::persistence::Database;
 using vexa::persistence::Table;
+using vexa::persistence::Condition;
 using vexa::trim;
 using persoon::text;
 
@@ -165,6 +167,17 @@ bool deleteRules(Database& database, std::int64_t instantieId, std::vector<std::
 
 void afterDelete(Database& database, std::int64_t instantieId) {
     persoon::removeLinks(database, "id_instantie", instantieId);
+}
+
+std::optional<std::int64_t> startRecord(Database& database) {
+    vexa::persistence::Table& table = database.getTableByName("Instantie");
+    const std::string order = table.getColumnNames().front();
+    for (const char* column : {"naam", "naam_officieel"}) {
+        const auto ids =
+            table.getIdList({Condition::like("Instantie", column, Value(std::string("Quennick")))}, order, true);
+        if (!ids.empty()) return ids.front();
+    }
+    return std::nullopt;
 }
 
 }  // namespace stdapp::instantie

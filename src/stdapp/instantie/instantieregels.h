@@ -85,4 +85,10 @@ bool deleteRules(vexa::persistence::Database& database, std::int64_t instantieId
 // working there stay.
 void afterDelete(vexa::persistence::Database& database, std::int64_t instantieId);
 
+// The organisation the card shows when the program starts: the first whose
+// `naam` contains the maker's name "Quennick" (case-insensitive), else the
+// first whose `naam_officieel` does, each in the order of the table's first
+// column; none when no name contains it.
+std::optional<std::int64_t> startRecord(vexa::persistence::Database& database);
+
 }  // namespace stdapp::instantie

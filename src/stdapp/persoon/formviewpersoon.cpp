@@ -9,6 +9,7 @@
 #include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/documentimport/importcommands.h"
 #include "stdapp/functie/functieregels.h"
+#include "stdapp/instantie/instantieregels.h"
 #include "stdapp/persoon/persoonrapport.h"
 #include "stdapp/persoon/volgnummerpersoon.h"
 #include "stdapp/rapport.h"
@@ -43,6 +44,14 @@ FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::
         [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
     addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
     addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
+    addOperation("fillBezoekAdresWithPostAdres", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(1);
+        fillBezoekAdresWithPostAdres(fieldOf(c), c.text(0));
+    });
+    addOperation("fillBezoekHuisnummerWithPostHuisnummer", [this](const vexa::gui::CallContext& c) {
+        c.expectCount(1);
+        fillBezoekHuisnummerWithPostHuisnummer(fieldOf(c), c.text(0));
+    });
     addOperation("overzicht", [this](const vexa::gui::CallContext& c) {
         c.expectCount(0);
         overzicht();
@@ -74,6 +83,22 @@ Settings FormViewPersoon::getSettings() const { return persoon::databaseSettings
 std::string FormViewPersoon::getCompanyCountry() const { return persoon::companyCountry(getTable().getDatabase()); }
 
 std::optional<std::int64_t> FormViewPersoon::editedId() const { return getCollection().getEditedId(); }
+
+void FormViewPersoon::fillBezoekAdresWithPostAdres(vexa::gui::FieldCtrl& field, const std::string& other) {
+    if (!getState().isEditState() || !field.getValue().isNone()) return;
+    const std::string straat = getFieldValueAsString("ss_aflever_straatnaam");
+    if (straat.empty() || instantie::isPostOfficeBox(straat)) return;
+    if (vexa::gui::FieldCtrl* source = getField(other)) {
+        field.setValue(source->getValue());
+        field.SelectAll();
+    }
+}
+
+void FormViewPersoon::fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldCtrl& field, const std::string& other) {
+    if (!getState().isEditState() || !field.getValue().isNone()) return;
+    if (getFieldValueAsString("ss_aflever_postcode") != getFieldValueAsString("postcode")) return;
+    if (vexa::gui::FieldCtrl* source = getField(other)) field.setValue(source->getValue());
+}
 
 void FormViewPersoon::onLeaveVoornaam() {
     if (!getState().isEditState()) return;

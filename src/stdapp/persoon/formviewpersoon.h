@@ -50,6 +50,11 @@ public:
     // Colours the duplicate check's fields: orange when other persons match
     // them, white otherwise. Only in an edit state.
     void checkDuplicatesOnleave();
+    // Entering a delivery address field: an empty one gets the home address
+    // field `other`, unless the delivery street is empty or a post-office
+    // box; the house number only when both postcodes agree.
+    void fillBezoekAdresWithPostAdres(vexa::gui::FieldCtrl& field, const std::string& other);
+    void fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldCtrl& field, const std::string& other);
 
     // ---- the links page (formviewpersoon_links.cpp) ----------------------------
     // Positions: a new one through the link wizard (an existing organisation
@@ -65,6 +70,11 @@ public:
     void onAfterOpenApp() override;
     // E-mail through the list's current position.
     void sendEmailFunction();
+    // Address labels of the current person: the home address, the delivery
+    // address, and the label of the positions list's current position.
+    void printDymoLabelPersoon();
+    void printDymoLabelSSAflever();
+    void printDymoLabelContact();
     // Characteristics: linked, edited, removed one by one, or one linked to
     // the persons of the collection or selection.
     // Projects: the record linked to a new or an existing project, the
@@ -95,8 +105,9 @@ protected:
 
 private:
     void offerLinkCommands();
+    void printPersonLabel(bool aflever);
     std::optional<std::int64_t> editedId() const;
-    functie::PositionListFilter positionFilter_{"Functie.id_persoon"};
+    functie::PositionListFilter positionFilter_{"Functie.id_persoon", functie::PositionListFilter::kCompanies};
     std::string informalNameAtEdit_;
     // The stored personal folder before the store (none for a new record).
     std::string personalFolderBefore_;

@@ -2,6 +2,8 @@
 // characteristics, the selections through them and e-mail.
 #include <wx/window.h>
 
+#include "stdapp/etiket/etikettekst.h"
+#include "stdapp/etiket/labelprinter.h"
 #include "stdapp/kenmerk/kenmerkkoppelingen.h"
 #include "stdapp/knophulp.h"
 #include "stdapp/project/projectkoppelingen.h"
@@ -12,19 +14,13 @@
 #include "vexa/languages/languages.h"
 #include "vexa/model/collection.h"
 #include "vexa/model/collectionstate.h"
+#include "vexa/persistence/database.h"
+#include "vexa/persistence/dbobject.h"
+#include "vexa/persistence/table.h"
 
 namespace stdapp::persoon {
 
 namespace {
-
-constexpr const char* kPositions = "Functie.id_persoon";
-
-// The current record of a card's list, or none.
-std::optional<std::int64_t> currentOf(const FormViewStdapp& card, const std::string& listKey) {
-    auto found = card.getRefereeLists().find(listKey);
-    if (found == card.getRefereeLists().end()) return std::nullopt;
-    return found->second->getCollection().getCurrentId();
-}
 
 // The source of a call: the window that ran it.
 wxWindow* callingWindow(const vexa::gui::CallContext& c) {
@@ -53,6 +49,9 @@ void FormViewPersoon::offerLinkCommands() {
         {"selecterenOpKenmerk", &FormViewPersoon::selecterenOpKenmerk},
         {"selecteerFunctieKaarten", &FormViewPersoon::selecteerFunctieKaarten},
         {"selecteerLossePersonen", &FormViewPersoon::selecteerLossePersonen},
+        {"printDymoLabelPersoon", &FormViewPersoon::printDymoLabelPersoon},
+        {"printDymoLabelSSAflever", &FormViewPersoon::printDymoLabelSSAflever},
+        {"printDymoLabelContact", &FormViewPersoon::printDymoLabelContact},
     };
     addOperation("openHelpDialog", [this](const vexa::gui::CallContext& c) {
         c.expectCount(0);
@@ -83,14 +82,9 @@ void FormViewPersoon::addFunctie() { functie::addPosition(*this, kPositionLinks)
 void FormViewPersoon::editFunctie() { functie::editPosition(*this, kPositionLinks); }
 void FormViewPersoon::removeFunctie() { functie::removePosition(*this, kPositionLinks); }
 
-void FormViewPersoon::sendEmailFunction() {
-    if (getCollection().getState().isEditState()) {
-        vexa::gui::errormessage(this, _I("You cannot use this button in editmode, save card first"),
-                                _I("Unsaved card"));
-        return;
-    }
-    if (currentOf(*this, kPositions)) sendEmail(kPositions);
-}
+void FormViewPersoon::sendEmailFunction() { functie::sendEmailFunction(*this, kPositionLinks); }
+
+void FormViewPersoon::printDymoLabelContact() { functie::printDymoLabelContact(*this, kPositionLinks); }
 
 namespace {
 
@@ -129,5 +123,20 @@ void FormViewPersoon::selecterenOpKenmerk() {
 void FormViewPersoon::selecteerFunctieKaarten() { selecteerGekoppeldeKaarten("Functie", "id_persoon"); }
 
 void FormViewPersoon::selecteerLossePersonen() { selecteerEmptyList("Persoon", "Functie", "id_persoon"); }
+
+void FormViewPersoon::printDymoLabelPersoon() { printPersonLabel(false); }
+
+void FormViewPersoon::printDymoLabelSSAflever() { printPersonLabel(true); }
+
+void FormViewPersoon::printPersonLabel(bool aflever) {
+    const auto record = getCollection().getCurrentObject();
+    if (!record) return;
+    vexa::persistence::Database& database = getTable().getDatabase();
+    const etiket::Values values = record->getStringValues();
+    const std::string country = getCompanyCountry();
+    const std::string text = aflever ? etiket::persoonAfleverLabelText(database, values, country)
+                                     : etiket::persoonLabelText(database, values, country);
+    etiket::printDymo(text, etiket::labelSettingsFrom(getSettings()));
+}
 
 }  // namespace stdapp::persoon

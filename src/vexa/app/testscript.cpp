@@ -32,6 +32,7 @@
 #include <wx/weakref.h>
 
 #include "vexa/core/logger.h"
+#include "vexa/gui/reporting/tableprint.h"
 #include "vexa/gui/dialogs/dialogseam.h"
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/gui/fields/textbasedfield.h"
@@ -540,6 +541,20 @@ void addStandardCommands() {
     });
     addScriptCommand("sleep", [](ScriptRunner& runner, const std::string& ms) {
         return runner.elapsedMs() >= std::stol(ms);
+    });
+    addScriptCommand("save-preview", [](ScriptRunner& runner, const std::string& path) {
+        // The print preview of a report: its pages go to a PDF file instead
+        // of a printer, and the preview is closed.
+        for (wxWindow* window : wxTopLevelWindows) {
+            const gui::TablePrint* print = gui::shownTablePrint(window);
+            if (!print) continue;
+            const std::string failed = gui::saveTablePrintPdf(*print, path);
+            runner.log("preview \"" + gui::tablePrintHeader(*print) + "\" " +
+                       (failed.empty() ? "saved as " + path : "not saved: " + failed));
+            window->Close();
+            return true;
+        }
+        return waitUntil(runner, "print preview", false);
     });
     addScriptCommand("close", [](ScriptRunner& runner, const std::string&) {
         // A user cannot reach the close box while a modal dialog is open.

@@ -22,6 +22,8 @@
 //   wait-file <path>         until the file exists
 //   touch <path>             makes the file
 //   sleep <ms>
+//   save-preview <path>      until a report's print preview is open; writes
+//                            its pages to the PDF file and closes it
 //   close                    closes the main window as its close box does,
 //                            once no modal dialog is open
 //   kick <computer>          ends every session of that computer, as the

@@ -1433,6 +1433,18 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"This function is not supported with personal folder enabled.", "Deze functie wordt niet ondersteund met persoonlijke mappen ingeschakeld."},
         {"Personal Folder", "Persoonlijke map"},
         {"Error while creating file. No Word installed?", "Fout bij het aanmaken van het bestand. Is er geen tekstverwerker geïnstalleerd?"},
+        // labels and reports of the persons and organisations cards
+        {"Delivery label", "Afleveretiket"},
+        {"Print delivery address label", "Etiket met afleveradres afdrukken"},
+        {"Print position label", "Etiket van functie afdrukken"},
+        {"Print mail address label", "Etiket met postadres afdrukken"},
+        {"Print visiting address label", "Etiket met bezoekadres afdrukken"},
+        {"Extended overview", "Uitgebreid overzicht"},
+        {"Contact persons overview", "Overzicht contactpersonen"},
+        {"Unable to give a report of 0 cards", "Er kan geen rapport van 0 kaarten worden gegeven"},
+        {"All companies", "Alle organisaties"},
+        {"All active companies", "Alle actieve organisaties"},
+        {"All inactive companies", "Alle inactieve organisaties"},
     };
     return pairs;
 }

@@ -315,4 +315,16 @@ TEST_F(InstantieDatabaseTest, DeleteKeepsTheEmployeesPersonCards) {
     EXPECT_NE(std::find(persons.begin(), persons.end(), persoon), persons.end());
 }
 
+TEST_F(InstantieDatabaseTest, StartRecordIsTheMakersOwnOrganisation) {
+    EXPECT_EQ(startRecord(database()), std::nullopt) << "no organisation at all";
+    add("Instantie", {{"naam", Value("Jansen")}, {"naam_officieel", Value("Jansen B.V.")}});
+    EXPECT_EQ(startRecord(database()), std::nullopt) << "no name contains it";
+    const std::int64_t officieel = add("Instantie", {{"naam", Value("QS")}, {"naam_officieel", Value("QUENNICK Software B.V.")}});
+    EXPECT_EQ(startRecord(database()), officieel) << "the official name, in any case";
+    add("Instantie", {{"naam", Value("quennick zuid")}});
+    const std::int64_t eerste = add("Instantie", {{"naam", Value("Bureau Quennick")}});
+    // The short name wins over the official one; the first in the order of `naam`.
+    EXPECT_EQ(startRecord(database()), eerste);
+}
+
 }  // namespace

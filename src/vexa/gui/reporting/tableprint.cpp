@@ -169,6 +169,8 @@ class TablePrintout : public wxPrintout {
 public:
     explicit TablePrintout(const TablePrint& print) : wxPrintout(toWx(tablePrintHeader(print))), print_(print) {}
 
+    const TablePrint& print() const { return print_; }
+
     void OnPreparePrinting() override {
         std::unique_ptr<wxGraphicsContext> gc(context());
         if (gc) layout_ = layoutTablePrint(print_, page_, measureWith(*gc));
@@ -248,6 +250,16 @@ bool printData(const TablePrint& print, wxWindow* parent) {
     frame->Initialize();
     frame->Show();
     return true;
+}
+
+const TablePrint* shownTablePrint(wxWindow* window) {
+    if (!dynamic_cast<wxPreviewFrame*>(window)) return nullptr;
+    for (wxWindow* child : window->GetChildren()) {
+        auto* bar = dynamic_cast<wxPreviewControlBar*>(child);
+        if (!bar || !bar->GetPrintPreview()) continue;
+        if (auto* printout = dynamic_cast<TablePrintout*>(bar->GetPrintPreview()->GetPrintout())) return &printout->print();
+    }
+    return nullptr;
 }
 
 }  // namespace vexa::gui

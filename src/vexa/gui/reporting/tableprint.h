@@ -76,4 +76,8 @@ std::string saveTablePrintPdf(const TablePrint& print, const std::filesystem::pa
 // preview was shown.
 bool printData(const TablePrint& print, wxWindow* parent = nullptr);
 
+// The table print that a print preview window of printData shows; none for
+// any other window.
+const TablePrint* shownTablePrint(wxWindow* window);
+
 }  // namespace vexa::gui

@@ -171,5 +171,33 @@ TEST_F(PersoonKaart, DeleteOfAnEmployeeIsRefused) {
     theirs->getTableByName("Functie").releaseRecord(functie);
 }
 
+TEST_F(PersoonKaart, EnteringEmptyDeliveryFieldsCopiesTheHomeAddress) {
+    const struct {
+        const char* label;
+        const char* afleverStraat;
+        const char* afleverPostcode;
+        const char* woonplaats;  // what entering the delivery town leaves there
+        const char* huisnummer;  // what entering the delivery house number leaves there
+    } cases[] = {
+        {"a delivery street", "Kerkstraat", "1234 AB", "ERGENS", "12"},
+        {"a post-office box", "Postbus", "1234 AB", "", "12"},
+        {"no delivery street", "", "9999 ZZ", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(view_->newRecord());
+        type("huisnummer", "12");
+        type("postcode", "1234 AB");
+        type("woonplaats", "ERGENS");
+        type("ss_aflever_straatnaam", c.afleverStraat);
+        type("ss_aflever_postcode", c.afleverPostcode);
+        card_->fillBezoekAdresWithPostAdres(*card_->getField("ss_aflever_woonplaats"), "woonplaats");
+        card_->fillBezoekHuisnummerWithPostHuisnummer(*card_->getField("ss_aflever_huisnummer"), "huisnummer");
+        EXPECT_EQ(shown("ss_aflever_woonplaats"), c.woonplaats);
+        EXPECT_EQ(shown("ss_aflever_huisnummer"), c.huisnummer);
+        view_->abort();
+    }
+}
+
 }  // namespace
 }  // namespace tessivo::test
