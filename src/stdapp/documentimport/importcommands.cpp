@@ -285,6 +285,9 @@ std::optional<std::int64_t> DocumentImportCommands::buildCorrespondentieDialogAn
     }
 
     bool removeSource = fromScanner || settings.importerenDocument == SourceHandling::Delete;
+    if ((removeSource || settings.importerenDocument == SourceHandling::Ask) &&
+        keptAsAnotherDocument(file, documentSettings))
+        return storedId;
     if (!removeSource && settings.importerenDocument == SourceHandling::Ask)
         removeSource = gui::questionmessage(&card_, _I("Do you want to delete the orginal file?"),
                                             _I("Original file")) == gui::Button::Yes;
@@ -300,6 +303,23 @@ std::optional<std::int64_t> DocumentImportCommands::buildCorrespondentieDialogAn
         }
     }
     return storedId;
+}
+
+bool DocumentImportCommands::keptAsAnotherDocument(const fs::path& file, const corr::DocumentSettings& settings) {
+    bool filed = false;
+    try {
+        filed = isFiledDocument(card_.getTable().getDatabase(), file, settings);
+    } catch (const std::exception& e) {
+        // When it cannot be told, the file may be someone's document: it stays.
+        vexa::debug("DOCUMENT IMPORT: documents not read:", file.string(), e.what());
+        filed = true;
+    }
+    if (filed)
+        gui::infomessage(&card_,
+                         vexa::format(_I("The original file %s was kept: it is the file of another document."),
+                                      file.string()),
+                         _I("Original file"));
+    return filed;
 }
 
 void DocumentImportCommands::importFile() {

@@ -1421,6 +1421,7 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Error while removing original file.\n\nCheck if the file is not in use by another program and that you have permission to delete this file", "Fout bij het verwijderen van het originele bestand.\n\nControleer of het bestand niet door een ander programma wordt gebruikt en of u het mag verwijderen"},
         {"Import...", "Importeren..."},
         {"File to position", "Bestand bij functie"},
+        {"The original file %s was kept: it is the file of another document.", "Het originele bestand %s is bewaard: het is het bestand van een ander document."},
     };
     return pairs;
 }
