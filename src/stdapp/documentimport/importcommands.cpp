@@ -14,6 +14,7 @@
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/filechooser.h"
+#include "vexa/gui/dialogs/popupmenu.h"
 #include "vexa/gui/dialogs/interactive.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/dialogs/wxtext.h"
@@ -338,7 +339,7 @@ void DocumentImportCommands::onImportDocumentButton(wxWindow* button, const std:
     wxMenu menu;
     const int fileEntry = wxID_HIGHEST + 1;
     menu.Append(fileEntry, gui::toWx(_I("File")));
-    if (button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().GetHeight())) == fileEntry)
+    if (gui::popupMenuSelection(*button, menu, wxPoint(0, button->GetSize().GetHeight())) == fileEntry)
         importFile();
 }
 
