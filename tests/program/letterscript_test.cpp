@@ -2,7 +2,10 @@
 // stored, the card's New letter button asks for the template, the
 // correspondence dialog is confirmed, and the merged letter lies in the
 // document directory under the name the document name pattern gives, holding
-// the person's name, and is shown with the desktop's handler.
+// the person's name, and is shown with the desktop's handler. And a file
+// filed for a person: the card's Import menu, the file chooser and the
+// correspondence dialog answered by the script, the copy and its records
+// checked.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +14,7 @@
 
 #include "support/installedprogram.h"
 #include "support/office.h"
+#include "vexa/persistence/conditions.h"
 
 namespace tessivo::test {
 namespace {
@@ -125,6 +129,72 @@ TEST_F(LetterScript, ANewLetterFromATemplateIsFiledUnderThePatternsNameAndHoldsT
     EXPECT_NE(text.find("Kenmerk: " + kenmerk), std::string::npos) << text;
     EXPECT_NE(text.find("Betreft: Offerte"), std::string::npos) << text;
     EXPECT_EQ(text.find("«"), std::string::npos) << text;
+}
+
+// ---- filing a file on disk for a person ---------------------------------------------------
+
+TEST_F(LetterScript, APdfChosenThroughTheImportMenuIsFiledForThePersonAsACopy) {
+    InstalledProgram program(db());
+    const fs::path documents = program.directory() / "documenten";
+    const fs::path inbox = program.directory() / "post in";
+    fs::create_directories(documents);
+    fs::create_directories(inbox);
+    const fs::path sample = fs::path(TESSIVO_FIXTURES_DIR) / "documents" / "rapport.pdf";
+    const fs::path source = inbox / "rapport.pdf";
+    fs::copy_file(sample, source);
+    addSettings(program, {{"documentpath", documents.string()},
+                          {"documentname", "/persoon_achternaam/&quot; - &quot;/betreft/&quot; &quot;/kenmerk"},
+                          {"importeren_document", "wissen"}});
+
+    writeFile(program.directory() / "script.txt",
+              "select database/Persoon\n"
+              "new\n"
+              "set voornaam Ines\n"
+              "set voorletters I.\n"
+              "set achternaam Archief\n"
+              "store\n"
+              "wait-row Archief\n"
+              "answer-popup File\n"
+              "answer-files \"" + source.string() + "\"\n"
+              "button Import...\n"
+              "wait-dialog Correspondentie\n"
+              "sleep 500\n"
+              "dialog-press Ok\n"
+              "close\n");  // once the dialog is gone: the file is filed before it returns
+    const pid_t pid = program.start({"-nocheckrunning"},
+                                    {{"TESSIVO_SCRIPT", (program.directory() / "script.txt").string()}});
+    ASSERT_EQ(InstalledProgram::exitStatus(pid, 180), 0) << program.log();
+    const std::string log = program.log();
+    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
+    EXPECT_NE(log.find("script: end"), std::string::npos) << log;
+    EXPECT_NE(log.find("script: popup menu \"File\" -> File"), std::string::npos) << log;
+
+    pugi::xml_document schema;
+    auto database = connect(db(), schema);
+    const auto personIds = database->getTableByName("Persoon").getIdList(
+        {vexa::persistence::Condition::equals("Persoon", "achternaam", vexa::Value("Archief"))});
+    ASSERT_EQ(personIds.size(), 1u) << log;
+    vexa::persistence::Table& letters = database->getTableByName("Correspondentie");
+    const auto ids =
+        letters.getIdList({vexa::persistence::Condition::equals("Correspondentie", "id_persoon", vexa::Value(personIds.front()))});
+    ASSERT_EQ(ids.size(), 1u) << log;
+    auto letter = letters.getObjectById(ids.front());
+    const std::string kenmerk = letter->get("kenmerk").asText();
+    EXPECT_EQ(letter->get("betreft").asText(), "rapport");
+    EXPECT_EQ(letter->get("soort").asText(), "Incoming");
+    EXPECT_EQ(letter->get("tag").asText(), "'overig', .pdf");
+    ASSERT_TRUE(letter->get("id_document").isInt()) << log;
+    auto document = database->getTableByName("Document").getObjectById(letter->get("id_document").asInt());
+    const fs::path filedFile = documents / ("Archief - rapport " + kenmerk + ".pdf");
+    EXPECT_EQ(document->get("filename").asText(), filedFile.filename().string());
+    EXPECT_EQ(document->get("extension").asText(), ".pdf");
+
+    // The copy is the chosen file, byte for byte; the source went as the settings say.
+    ASSERT_TRUE(fs::is_regular_file(filedFile)) << log;
+    EXPECT_EQ(readFile(filedFile), readFile(sample));
+    EXPECT_FALSE(fs::exists(source));
+    for (const auto& entry : fs::directory_iterator(documents)) EXPECT_EQ(entry.path(), filedFile);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "stdapp/documentname.h"
 #include "vexa/core/errors.h"
+#include "vexa/core/stagedfile.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/textformat.h"
 #include "vexa/exchange/desktopopen.h"
@@ -49,11 +50,15 @@ void removeQuietly(const fs::path& file) {
     if (error) vexa::debug("CORRESPONDENCE: temporary file not removed:", file.string(), error.message());
 }
 
-// Merges `templateFile` with `dataFile` into `out` and leaves the result
-// shown in `word`.
-void mergeInto(exchange::WordApplication& word, const fs::path& templateFile, const fs::path& dataFile,
-               const fs::path& out) {
+// Merges `templateFile` with `dataFile` into a new file in `directory`
+// called `name`, or a free variant of it when that name is taken: the
+// result is written completely beside its place first and never replaces a
+// file. Answers the placed file, which the caller removes again (discard)
+// when it cannot record it.
+vexa::StagedFile mergeInto(exchange::WordApplication& word, const fs::path& templateFile, const fs::path& dataFile,
+                           const fs::path& directory, const std::string& name) {
     const fs::path copy = temporaryTemplateCopy(templateFile);
+    const fs::path out = exchange::uniqueTemporaryFile("brief", fs::path(name).extension().string());
     try {
         word.setVisible(false);
         exchange::WordDocument& source = word.open(copy);
@@ -63,26 +68,39 @@ void mergeInto(exchange::WordApplication& word, const fs::path& templateFile, co
         exchange::WordDocument* merged = word.activeDocument();
         if (!merged || merged == &source) throw exchange::WordError("the merge made no document");
         merged->saveAs(out);
-        try {
-            source.close(false);
-        } catch (const std::exception& e) {
-            vexa::debug("CORRESPONDENCE: template copy not closed:", e.what());
+        for (exchange::WordDocument* done : {&source, merged}) {
+            try {
+                done->close(false);
+            } catch (const std::exception& e) {
+                vexa::debug("CORRESPONDENCE: merge document not closed:", e.what());
+            }
         }
-        word.setVisible(true);
-        merged->activate();
     } catch (...) {
         removeQuietly(copy);
+        removeQuietly(out);
         throw;
     }
     removeQuietly(copy);
+    std::string error;
+    std::optional<vexa::StagedFile> staged = vexa::StagedFile::stage(out, directory, error);
+    removeQuietly(out);
+    if (!staged || !staged->place(name, error)) throw vexa::IOError(_I("Error while copying file") + ": " + error);
+    return std::move(*staged);
 }
 
-vexa::persistence::ValuesMap newDocumentValues(const std::string& extension, const std::string& filetype) {
+// Shows the filed document `file` in the word processor.
+void showDocument(exchange::WordApplication& word, const fs::path& file) {
+    word.setVisible(true);
+    word.open(file).activate();
+}
+
+vexa::persistence::ValuesMap newDocumentValues(const std::string& extension, const std::string& filetype,
+                                               const vexa::Value& filename = {}, const vexa::Value& subdir = {}) {
     const bool odf = extension == ".odt";
     return {{"mime_type", odf ? "application/vnd.oasis.opendocument.text"
                               : "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
-            {"filename", vexa::Value()},
-            {"subdir", vexa::Value()},
+            {"filename", filename},
+            {"subdir", subdir},
             {"extension", extension},
             {"filetype", filetype}};
 }
@@ -128,27 +146,35 @@ void fileLetter(Database& database, const LetterJob& job, exchange::WordApplicat
 
     filed.dataFile = writeMergeData(database, {job.correspondenceId}, job.company);
     const std::string extension = letterExtension(job.templateFile);
-    auto document = documents.addObject(newDocumentValues(extension, _I("Word document")));
-    filed.documentId = document->getId();
-
     fs::path directory = documentDirectory(database, job.kind, letter->getValues(), job.settings);
-    if (const std::string subdir = safeSubdirectory(job.templateSubdir); !subdir.empty()) {
-        directory /= subdir;
-        document->set("subdir", subdir);
-    }
-    std::error_code error;
-    fs::create_directories(directory, error);
-    if (error) vexa::debug("CORRESPONDENCE: document directory not made:", directory.string(), error.message());
+    const std::string subdir = safeSubdirectory(job.templateSubdir);
+    if (!subdir.empty()) directory /= subdir;
 
+    // The letter is written completely before any record points to it.
     const std::string name = generateFileName(documentNameValues(*letter, today()), job.namePattern) + extension;
-    document->set("filename", name);
-    documents.updateObject(*document);
-    letter->set("id_document", filed.documentId);
-    letters.updateObject(*letter);
-    filed.file = directory / name;
-
-    mergeInto(word, job.templateFile, filed.dataFile, filed.file);
+    vexa::StagedFile placed = mergeInto(word, job.templateFile, filed.dataFile, directory, name);
+    const fs::path file = placed.placed();
+    try {
+        auto document = documents.addObject(newDocumentValues(extension, _I("Word document"), file.filename().string(),
+                                                              subdir.empty() ? vexa::Value() : vexa::Value(subdir)));
+        filed.documentId = document->getId();
+        letter->set("id_document", filed.documentId);
+        letters.updateObject(*letter);
+    } catch (...) {
+        if (filed.documentId) {
+            try {
+                documents.removeObjectById(filed.documentId);
+            } catch (const std::exception& e) {
+                vexa::debug("CORRESPONDENCE: document record not removed:", filed.documentId, e.what());
+            }
+            filed.documentId = 0;
+        }
+        placed.discard();
+        throw;
+    }
+    filed.file = file;
     removeQuietly(filed.dataFile);
+    showDocument(word, filed.file);
 }
 
 Mailing makeMailing(Database& database, const MailingJob& job, exchange::WordApplication& word) {
@@ -199,20 +225,26 @@ Mailing makeMailing(Database& database, const MailingJob& job, exchange::WordApp
     }
 
     const std::string name = mailingFileName(made.documentId, day, templateSubject, extension);
-    document->set("filename", name);
-    documents.updateObject(*document);
-    std::error_code error;
-    fs::create_directories(job.directory, error);
-    made.file = job.directory / name;
-
     const fs::path data = writeMergeData(database, made.correspondence, job.company);
+    std::optional<vexa::StagedFile> placed;
     try {
-        mergeInto(word, job.templateFile, data, made.file);
+        placed.emplace(mergeInto(word, job.templateFile, data, job.directory, name));
     } catch (...) {
         removeQuietly(data);
         throw;
     }
     removeQuietly(data);
+    // The document record names the file only once it is completely there.
+    const fs::path file = placed->placed();
+    try {
+        document->set("filename", file.filename().string());
+        documents.updateObject(*document);
+    } catch (...) {
+        placed->discard();
+        throw;
+    }
+    made.file = file;
+    showDocument(word, made.file);
     return made;
 }
 

@@ -55,12 +55,13 @@ struct FiledLetter {
     std::filesystem::path file;
     std::filesystem::path dataFile;  // removed again unless the merge failed
 };
-// Files the stored letter `job.correspondenceId`: adds its `Document`
-// record, names its file in the card's document directory (the template's
-// sub-directory created when missing), links it, merges the template with
-// the record into that file and leaves it shown in `word`. `filed` is
-// filled step by step, so that the caller knows what was made when a
-// WordError comes out.
+// Files the stored letter `job.correspondenceId`: merges the template with
+// the record into its file in the card's document directory (the
+// template's sub-directory created when missing), named by the document
+// name pattern, a free variant of that name when a file has it; only then
+// adds its `Document` record and links it, and leaves it shown in `word`.
+// `filed` is filled step by step, so that the caller knows what was made
+// when an error comes out; a letter that could not be recorded leaves no file.
 void fileLetter(Database& database, const LetterJob& job, vexa::exchange::WordApplication& word, FiledLetter& filed);
 
 struct MailingJob {
@@ -83,8 +84,8 @@ struct Mailing {
 };
 // Adds one correspondence record per addressed record (sharing the
 // document, the template number and the reference), merges the template
-// with all of them into one document in `job.directory` and answers what
-// was made.
+// with all of them into one new document in `job.directory` (never
+// replacing a file there) and answers what was made.
 Mailing makeMailing(Database& database, const MailingJob& job, vexa::exchange::WordApplication& word);
 
 // Sends a mailing as e-mail: `templateFile` merged with the mailing's

@@ -1,15 +1,9 @@
 #include "stdapp/documentimport/documentimport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -22,6 +16,7 @@
 #include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
 #include "vexa/languages/languages.h"
+#include "vexa/persistence/conditions.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/dbobject.h"
 #include "vexa/persistence/table.h"
@@ -105,40 +100,6 @@ std::string mimeComment(const std::string& mimeType) {
     return {};
 }
 
-void flush(const fs::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(std::strerror(errno));
-    const int result = ::fsync(fd);
-    const int saved = errno;
-    ::close(fd);
-    // Directories on some file systems cannot be synchronised; their entries are still written.
-    if (result != 0 && !((flags & O_DIRECTORY) && (saved == EINVAL || saved == EBADF)))
-        throw std::runtime_error(std::strerror(saved));
-}
-
-std::string randomSuffix() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 10; ++i) suffix += letters[generator() % (sizeof letters - 1)];
-    return suffix;
-}
-
-// Gives `from` the name `to` in the same directory unless `to` exists.
-// Answers false when `to` exists; throws on other failures.
-bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) throw std::runtime_error(std::strerror(errno));
-    // A file system without that rename: a hard link fails on an existing name too.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-    }
-    if (errno == EEXIST) return false;
-    throw std::runtime_error(std::strerror(errno));
-}
-
 }  // namespace
 
 std::string fittingFileName(const std::string& stem, const std::string& extension) {
@@ -210,80 +171,37 @@ ImportSettings readImportSettings() {
     return importSettingsFrom(settings);
 }
 
-fs::path freeFileName(const fs::path& directory, const std::string& name) {
+bool isFiledDocument(Database& database, const fs::path& file, const correspondentie::DocumentSettings& settings) {
+    using correspondentie::CardKind;
     std::error_code error;
-    fs::path candidate = directory / name;
-    const fs::path plain(name);
-    for (int n = 2; fs::exists(candidate, error) || fs::is_symlink(candidate, error); ++n)
-        candidate = directory / (plain.stem().string() + " (" + std::to_string(n) + ")" + plain.extension().string());
-    return candidate;
-}
-
-std::optional<StagedFile> StagedFile::stage(const fs::path& source, const fs::path& directory, std::string& error) {
-    std::error_code failure;
-    if (!fs::is_regular_file(source, failure)) {
-        error = vexa::format(_I("The file %s does not exist"), source.string());
-        return std::nullopt;
-    }
-    fs::create_directories(directory, failure);
-    if (failure) {
-        error = directory.string() + ": " + failure.message();
-        return std::nullopt;
-    }
-    const fs::path temporary = directory / (".import-" + randomSuffix() + ".part");
-    fs::copy_file(source, temporary, fs::copy_options::none, failure);
-    if (failure) {
-        error = temporary.string() + ": " + failure.message();
-        fs::remove(temporary, failure);
-        return std::nullopt;
-    }
-    StagedFile staged(directory, temporary);
-    try {
-        flush(temporary, O_RDONLY);
-    } catch (const std::exception& e) {
-        error = temporary.string() + ": " + e.what();
-        return std::nullopt;  // `staged` removes the copy
-    }
-    return staged;
-}
-
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : directory_(std::move(other.directory_)),
-      temporary_(std::exchange(other.temporary_, {})),
-      placed_(std::exchange(other.placed_, {})) {}
-
-StagedFile::~StagedFile() {
-    if (placed_.empty()) discard();
-}
-
-void StagedFile::discard() {
-    std::error_code ignored;
-    if (!temporary_.empty() && placed_.empty()) fs::remove(temporary_, ignored);
-    if (!placed_.empty()) fs::remove(placed_, ignored);
-    temporary_.clear();
-    placed_.clear();
-}
-
-std::optional<fs::path> StagedFile::place(const std::string& name, std::string& error) {
-    if (temporary_.empty() || !placed_.empty()) {
-        error = "the copy was placed or removed before";
-        return std::nullopt;
-    }
-    try {
-        // Another workstation may take the free name at the same moment: try the next one.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const fs::path target = freeFileName(directory_, name);
-            if (renameWithoutReplacing(temporary_, target)) {
-                placed_ = target;
-                flush(directory_, O_RDONLY | O_DIRECTORY);
-                return placed_;
-            }
+    const fs::path real = fs::weakly_canonical(file, error);
+    if (error) return false;
+    if (!settings.documentpath.empty()) {
+        const fs::path root = fs::weakly_canonical(correspondentie::absoluteDirectory(settings.documentpath), error);
+        if (!error && !root.empty()) {
+            const fs::path inside = real.lexically_relative(root);
+            if (!inside.empty() && *inside.begin() != "..") return true;
         }
-        error = name + ": no free name";
-    } catch (const std::exception& e) {
-        error = name + ": " + e.what();
     }
-    return std::nullopt;
+    Table& documents = database.getTableByName("Document");
+    Table& letters = database.getTableByName("Correspondentie");
+    const std::string name = file.filename().string();
+    for (std::int64_t id :
+         documents.getIdList({vexa::persistence::Condition::equals("Document", "filename", vexa::Value(name))})) {
+        const vexa::persistence::ValuesMap document = documents.getObjectById(id)->getValues();
+        std::vector<fs::path> directories{correspondentie::absoluteDirectory(settings.documentpath)};
+        for (std::int64_t letter :
+             letters.getIdList({vexa::persistence::Condition::equals("Correspondentie", "id_document", vexa::Value(id))})) {
+            const vexa::persistence::ValuesMap values = letters.getObjectById(letter)->getValues();
+            for (CardKind kind : {CardKind::Persoon, CardKind::Instantie, CardKind::Functie})
+                directories.push_back(correspondentie::documentDirectory(database, kind, values, settings));
+        }
+        for (const fs::path& directory : directories) {
+            std::error_code failure;
+            if (fs::equivalent(correspondentie::documentFile(directory, document), file, failure)) return true;
+        }
+    }
+    return false;
 }
 
 FiledDocument fileImportedDocument(Database& database, std::int64_t correspondenceId, StagedFile& staged,

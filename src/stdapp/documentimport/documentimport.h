@@ -19,6 +19,7 @@
 #include <string>
 
 #include "stdapp/correspondentie/correspondentieregels.h"
+#include "vexa/core/stagedfile.h"
 
 namespace stdapp::documentimport {
 
@@ -60,41 +61,17 @@ ImportSettings readImportSettings();
 // cut (between characters) so that the name has at most 240 bytes.
 std::string fittingFileName(const std::string& stem, const std::string& extension);
 
-// `name` in `directory` when no file of that name exists there, otherwise
-// the first free "<stem> (2)<extension>", "<stem> (3)<extension>", ...
-std::filesystem::path freeFileName(const std::filesystem::path& directory, const std::string& name);
+// Filing keeps the shared rules of putting a file in place: a flushed
+// temporary copy first, then a free name (see vexa/core/stagedfile.h).
+using vexa::freeFileName;
+using vexa::StagedFile;
 
-// A copy of a source file in the directory where it will be filed, under a
-// hidden temporary name, written and flushed completely. Removed again on
-// destruction unless it was placed.
-class StagedFile {
-public:
-    // Copies `source` into `directory` (made when missing). None when that
-    // fails; `error` then says why.
-    static std::optional<StagedFile> stage(const std::filesystem::path& source, const std::filesystem::path& directory,
-                                           std::string& error);
-    StagedFile(StagedFile&& other) noexcept;
-    StagedFile& operator=(StagedFile&&) = delete;
-    StagedFile(const StagedFile&) = delete;
-    ~StagedFile();
-
-    // Gives the copy its name: `name`, or a free variant of it, never
-    // replacing a file. Answers the file's final path; none when the name
-    // could not be given (the copy stays temporary and is removed).
-    std::optional<std::filesystem::path> place(const std::string& name, std::string& error);
-    // Removes the copy (placed or not).
-    void discard();
-
-    const std::filesystem::path& directory() const { return directory_; }
-    const std::filesystem::path& temporary() const { return temporary_; }
-
-private:
-    StagedFile(std::filesystem::path directory, std::filesystem::path temporary)
-        : directory_(std::move(directory)), temporary_(std::move(temporary)) {}
-    std::filesystem::path directory_;
-    std::filesystem::path temporary_;
-    std::filesystem::path placed_;
-};
+// Whether `file` is already the file of a `Document` record: it lies in
+// (or below) the document directory `settings.documentpath`, or a document
+// of that name resolves to it in the directory of any card that files its
+// correspondence. Such a file is never removed as a source after filing.
+bool isFiledDocument(Database& database, const std::filesystem::path& file,
+                     const correspondentie::DocumentSettings& settings);
 
 // The `Document` record of an imported file for stored correspondence
 // record `correspondenceId`: its file name from the document name pattern

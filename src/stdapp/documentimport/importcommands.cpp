@@ -14,6 +14,7 @@
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/filechooser.h"
+#include "vexa/gui/dialogs/popupmenu.h"
 #include "vexa/gui/dialogs/interactive.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/gui/dialogs/wxtext.h"
@@ -285,6 +286,9 @@ std::optional<std::int64_t> DocumentImportCommands::buildCorrespondentieDialogAn
     }
 
     bool removeSource = fromScanner || settings.importerenDocument == SourceHandling::Delete;
+    if ((removeSource || settings.importerenDocument == SourceHandling::Ask) &&
+        keptAsAnotherDocument(file, documentSettings))
+        return storedId;
     if (!removeSource && settings.importerenDocument == SourceHandling::Ask)
         removeSource = gui::questionmessage(&card_, _I("Do you want to delete the orginal file?"),
                                             _I("Original file")) == gui::Button::Yes;
@@ -300,6 +304,23 @@ std::optional<std::int64_t> DocumentImportCommands::buildCorrespondentieDialogAn
         }
     }
     return storedId;
+}
+
+bool DocumentImportCommands::keptAsAnotherDocument(const fs::path& file, const corr::DocumentSettings& settings) {
+    bool filed = false;
+    try {
+        filed = isFiledDocument(card_.getTable().getDatabase(), file, settings);
+    } catch (const std::exception& e) {
+        // When it cannot be told, the file may be someone's document: it stays.
+        vexa::debug("DOCUMENT IMPORT: documents not read:", file.string(), e.what());
+        filed = true;
+    }
+    if (filed)
+        gui::infomessage(&card_,
+                         vexa::format(_I("The original file %s was kept: it is the file of another document."),
+                                      file.string()),
+                         _I("Original file"));
+    return filed;
 }
 
 void DocumentImportCommands::importFile() {
@@ -318,7 +339,7 @@ void DocumentImportCommands::onImportDocumentButton(wxWindow* button, const std:
     wxMenu menu;
     const int fileEntry = wxID_HIGHEST + 1;
     menu.Append(fileEntry, gui::toWx(_I("File")));
-    if (button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().GetHeight())) == fileEntry)
+    if (gui::popupMenuSelection(*button, menu, wxPoint(0, button->GetSize().GetHeight())) == fileEntry)
         importFile();
 }
 

@@ -76,6 +76,9 @@ private:
     std::vector<std::int64_t> fileAll(CardKind kind, std::int64_t id, std::optional<std::int64_t> project,
                                       bool ignoreSettings, const std::optional<std::filesystem::path>& importPath);
     std::optional<std::int64_t> chooseProject();
+    // Whether `file` must stay because it is another document's file; tells
+    // the user so when it is.
+    bool keptAsAnotherDocument(const std::filesystem::path& file, const correspondentie::DocumentSettings& settings);
 
     FormViewStdapp& card_;
     CardKind kind_;

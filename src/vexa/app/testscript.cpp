@@ -1,12 +1,14 @@
 #include "vexa/app/testscript.h"
 #include "vexa/app/testscript_errors.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -34,6 +36,8 @@
 #include "vexa/core/logger.h"
 #include "vexa/gui/reporting/tableprint.h"
 #include "vexa/gui/dialogs/dialogseam.h"
+#include "vexa/gui/dialogs/filechooser.h"
+#include "vexa/gui/dialogs/popupmenu.h"
 #include "vexa/gui/fields/fieldctrl.h"
 #include "vexa/gui/fields/textbasedfield.h"
 #include "vexa/gui/cards/formview.h"
@@ -61,8 +65,9 @@ std::map<std::string, ScriptCommand>& commands() {
     return table;
 }
 
-// Answers from the script, and logs every question.
-class ScriptSeam : public gui::ScriptedDialogSeam {
+// Answers from the script, and logs every question: message boxes, file
+// choosers and popup menus.
+class ScriptSeam : public gui::ScriptedFileSeam, public gui::PopupMenuSeam {
 public:
     gui::Button showMessageBox(const gui::MessageBoxRequest& request) override {
         const gui::Button answer = ScriptedDialogSeam::showMessageBox(request);
@@ -70,7 +75,39 @@ public:
               std::to_string(static_cast<int>(answer)));
         return answer;
     }
+    gui::OpenFilesAnswer chooseFilesToOpen(const gui::OpenFilesRequest& request) override {
+        const gui::OpenFilesAnswer answer = ScriptedFileSeam::chooseFilesToOpen(request);
+        std::string chosen;
+        for (const std::string& path : answer.paths) chosen += " \"" + path + "\"";
+        debug("script: file chooser \"" + request.title + "\" ->" + (chosen.empty() ? std::string(" none") : chosen));
+        return answer;
+    }
+    std::optional<std::string> choosePopupEntry(const std::vector<std::string>& labels) override {
+        std::string shown;
+        for (const std::string& label : labels) shown += " \"" + label + "\"";
+        std::optional<std::string> picked;
+        if (!popupAnswers_.empty()) {
+            picked = popupAnswers_.front();
+            popupAnswers_.erase(popupAnswers_.begin());
+        }
+        if (picked && std::find(labels.begin(), labels.end(), *picked) == labels.end()) {
+            debug("script: failed: no popup entry \"" + *picked + "\" among" + shown);
+            picked.reset();
+        }
+        debug("script: popup menu" + shown + " -> " + (picked ? *picked : std::string("dismissed")));
+        return picked;
+    }
+    void answerPopup(std::string label) { popupAnswers_.push_back(std::move(label)); }
+
+private:
+    std::vector<std::string> popupAnswers_;
 };
+
+ScriptSeam& scriptSeam() {
+    auto* seam = dynamic_cast<ScriptSeam*>(&gui::dialogSeam());
+    if (!seam) throw std::runtime_error("no script seam");
+    return *seam;
+}
 
 gui::TableView& shownTable(ScriptRunner& runner) {
     auto* table = dynamic_cast<gui::TableView*>(runner.frame().getCurrentView());
@@ -521,6 +558,26 @@ void addStandardCommands() {
         auto* seam = dynamic_cast<gui::ScriptedDialogSeam*>(&gui::dialogSeam());
         if (!seam) throw std::runtime_error("no script seam");
         seam->answerText({gui::Button::Ok, text});
+        return true;
+    });
+    // answer-files PATH...: the next file chooser answers these files (a
+    // path with blanks in double quotes).
+    addScriptCommand("answer-files", [](ScriptRunner&, const std::string& arguments) {
+        gui::OpenFilesAnswer answer{gui::Button::Ok, {}};
+        for (std::string rest = arguments; !rest.empty();) {
+            auto [path, next] = splitFirst(rest);
+            if (!path.empty()) answer.paths.push_back(path);
+            rest = next;
+            while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+        }
+        if (answer.paths.empty()) throw std::runtime_error("answer-files wants one or more paths");
+        scriptSeam().answerFiles(std::move(answer));
+        return true;
+    });
+    // answer-popup ENTRY: the next popup menu picks the entry shown as ENTRY.
+    addScriptCommand("answer-popup", [](ScriptRunner&, const std::string& label) {
+        if (label.empty()) throw std::runtime_error("answer-popup wants an entry");
+        scriptSeam().answerPopup(label);
         return true;
     });
     addScriptCommand("wait-row", [](ScriptRunner& runner, const std::string& text) {

@@ -1445,6 +1445,7 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"All companies", "Alle organisaties"},
         {"All active companies", "Alle actieve organisaties"},
         {"All inactive companies", "Alle inactieve organisaties"},
+        {"The original file %s was kept: it is the file of another document.", "Het originele bestand %s is bewaard: het is het bestand van een ander document."},
     };
     return pairs;
 }

@@ -185,6 +185,32 @@ TEST_F(Correspondence, ATemplateWithASubdirectoryFilesItsLettersThereAndOpeningF
     EXPECT_EQ(opened_.front(), file);
 }
 
+TEST_F(Correspondence, ALetterWhoseNameIsTakenGetsAFreeVariantAndLeavesTheExistingFileAlone) {
+    const std::int64_t jansen = person("Jan", "Jansen");
+    const std::int64_t sjabloon = letterTemplate("Offerte");
+    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+    collection("Persoon")->setCurrentNumberById(jansen);
+    vexa::gui::ScopedNonInteractive quiet;
+    fs::create_directories(documents_);
+    const fs::path taken = documents_ / "Jansen - Offerte 1.odt";
+    std::ofstream(taken) << "another record's document";
+
+    const auto letter = card.correspondence().addCorrespondentie(std::nullopt, std::nullopt, false, sjabloon);
+    ASSERT_TRUE(letter);
+    std::ifstream kept(taken);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "another record's document");
+    const std::int64_t document = get("Correspondentie", *letter, "id_document").asInt();
+    EXPECT_EQ(text("Document", document, "filename"), "Jansen - Offerte 1 (2).odt");
+    const fs::path file = documents_ / "Jansen - Offerte 1 (2).odt";
+    ASSERT_TRUE(fs::is_regular_file(file));
+    std::ifstream made(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}).substr(0, 2), "PK");  // a merged document
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_.front(), file);
+    for (const auto& entry : fs::directory_iterator(documents_))
+        EXPECT_TRUE(entry.path() == taken || entry.path() == file) << entry.path();  // no temporary copy left
+}
+
 TEST_F(Correspondence, LettersAreRefusedBeforeAnythingIsMadeWhenTheTemplateIsMissing) {
     const std::int64_t jansen = person("Jan", "Jansen");
     auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");

@@ -4,6 +4,7 @@
 // database with real files, the file chooser answered through the seam.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "stdapp/documentimport/documentimport.h"
@@ -13,6 +14,7 @@
 #include "stdapp/persoon/formviewpersoon.h"
 #include "support/correspondence_fixture.h"
 #include "support/guitest.h"
+#include "vexa/core/textformat.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/filechooser.h"
@@ -104,6 +106,36 @@ TEST(DocumentImportCopy, APlacedCopyNeverReplacesAFileAndAnUnplacedOneLeavesNoth
     EXPECT_FALSE(imp::StagedFile::stage(source, dir.path() / "bron.pdf" / "docs", error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(imp::StagedFile::stage(dir.path() / "weg.pdf", dir.path() / "docs", error));
+}
+
+TEST(DocumentImportCopy, FilingStartsByRemovingOnlyTheStaleTemporaryCopiesOfAnEarlierRun) {
+    TempDir dir;
+    const fs::path docs = dir.path() / "docs";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".import-abcdefghij.part", true, true},    // a crash's leftover
+        {".import-0123456789.part", false, false},  // another workstation filing now
+        {"x.import-abcdefghij.part", true, false},  // not ours
+        {".import-abc.part", true, false},
+        {".import-ABCDEFGHIJ.part", true, false},
+        {"Jansen - rapport 1.pdf", true, false},
+    };
+    for (const Case& c : cases) {
+        writeFile(docs / c.name, c.name);
+        if (c.old) fs::last_write_time(docs / c.name, old);
+    }
+    const fs::path source = dir.path() / "bron.pdf";
+    writeFile(source, "bron");
+    std::string error;
+    auto staged = imp::StagedFile::stage(source, docs, error);
+    ASSERT_TRUE(staged) << error;
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(docs / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(staged->temporary()));
 }
 
 TEST(DocumentImportCopy, ANameTooLongForTheFileSystemIsCutBetweenCharacters) {
@@ -272,6 +304,53 @@ TEST_F(DocumentImport, WissenRemovesTheSourceOnlyAfterTheCopyIsStored) {
     ASSERT_FALSE(files_.asked().empty());
     EXPECT_EQ(files_.asked().back().message, "Error while copying file");
     EXPECT_EQ(files_.asked().back().title, "Error");
+}
+
+TEST_F(DocumentImport, WissenKeepsASourceThatIsAlreadyTheFileOfAnotherDocumentAndSaysWhy) {
+    importSettings("wissen", false);
+    const std::int64_t jansen = person("Jan", "Jansen");
+    auto& persons = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+    collection("Persoon")->setCurrentNumberById(jansen);
+    vexa::gui::ScopedNonInteractive quiet;
+    const std::string kept = "The original file %s was kept: it is the file of another document.";
+
+    // A file in the document directory, chosen again to file it for someone.
+    const fs::path inDocuments = documents_ / "Jansen - oud 1.pdf";
+    fs::create_directories(documents_);
+    fs::copy_file(kSamples / "rapport.pdf", inDocuments);
+    choose({inDocuments});
+    auto filed = persons.documentImport().addExternalDocument();
+    ASSERT_EQ(filed.size(), 1u) << ::testing::PrintToString(messages());
+    EXPECT_TRUE(fs::exists(inDocuments));
+    EXPECT_NE(documentOf(filed[0]), inDocuments);
+    EXPECT_EQ(files_.asked().back().message, vexa::format(kept, inDocuments.string()));
+    EXPECT_EQ(files_.asked().back().title, "Original file");
+
+    // An organisation's document in its personal folder, outside the document directory.
+    const fs::path folder = root_ / "klanten" / "Bouw BV";
+    writeSettings("<data name=\"documentpath\" value=\"" + documents_.string() + "\"/>" +
+                  "<data name=\"importeren_document\" value=\"wissen\"/><data name=\"externalfolder\" value=\"True\"/>");
+    const std::int64_t bedrijf =
+        add("Instantie", {{"naam", "Bouw"}, {"naam_officieel", "Bouw BV"}, {"personal_folder", folder.string()}});
+    const fs::path theirs = folder / "offerte.pdf";
+    fs::create_directories(folder);
+    fs::copy_file(kSamples / "rapport.pdf", theirs);
+    add("Correspondentie", {{"id_instantie", bedrijf}, {"betreft", "Offerte"},
+                            {"id_document", add("Document", {{"filename", "offerte.pdf"}})}});
+    auto& organisations = this->card<stdapp::instantie::FormViewInstantie>("Instantie");
+    collection("Instantie")->setCurrentNumberById(bedrijf);
+    choose({theirs});
+    filed = organisations.documentImport().addExternalDocument();
+    ASSERT_EQ(filed.size(), 1u) << ::testing::PrintToString(messages());
+    EXPECT_TRUE(fs::exists(theirs));
+    EXPECT_EQ(files_.asked().back().message, vexa::format(kept, theirs.string()));
+
+    // A file of that name elsewhere is no document's: it goes as before.
+    const fs::path loose = inboxFile("rapport.pdf");
+    fs::rename(loose, inbox_ / "offerte.pdf");
+    choose({inbox_ / "offerte.pdf"});
+    ASSERT_EQ(organisations.documentImport().addExternalDocument().size(), 1u);
+    EXPECT_FALSE(fs::exists(inbox_ / "offerte.pdf"));
 }
 
 TEST_F(DocumentImport, VraagMijAsksOncePerFileAndDeletesOnlyWhatTheUserLetsGo) {
