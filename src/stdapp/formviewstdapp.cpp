@@ -295,7 +295,6 @@ std::shared_ptr<persistence::DBObject> FormViewStdapp::findRecord(const std::str
     const int answer = dialog.ShowModal();
     std::shared_ptr<persistence::DBObject> record;
     if (answer == wxID_OK) record = dialog.getCollection().getCurrentObject();
-    dialog.Destroy();
     return record;
 }
 

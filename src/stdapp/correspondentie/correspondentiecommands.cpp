@@ -226,7 +226,6 @@ std::optional<std::int64_t> CorrespondenceCommands::chooseRecord(const std::stri
     gui::FindDialog dialog(wxGetTopLevelParent(&card_), model, model.getFindMethods(), false, title);
     std::optional<std::int64_t> chosen;
     if (dialog.ShowModal() == wxID_OK) chosen = dialog.getCollection().getCurrentId();
-    dialog.Destroy();
     return chosen;
 }
 
@@ -429,7 +428,6 @@ void CorrespondenceCommands::searchCorrespondentie() {
     if (found != card_.getRefereeLists().end()) dialog.setInitialConditions(found->second->getCollection().getConditions());
     std::optional<std::int64_t> chosen;
     if (dialog.ShowModal() == wxID_OK) chosen = dialog.getCollection().getCurrentId();
-    dialog.Destroy();
     if (chosen) openCorrespondentieDocument(chosen);
 }
 

@@ -118,7 +118,6 @@ std::optional<std::int64_t> DocumentImportCommands::chooseProject() {
     gui::FindDialog dialog(wxGetTopLevelParent(&card_), model, model.getFindMethods(), false, _I("Select a project"));
     std::optional<std::int64_t> chosen;
     if (dialog.ShowModal() == wxID_OK) chosen = dialog.getCollection().getCurrentId();
-    dialog.Destroy();
     return chosen;
 }
 

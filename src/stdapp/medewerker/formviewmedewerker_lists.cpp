@@ -152,14 +152,12 @@ void FormViewMedewerker::addUren() {
     bool ok = false;
     std::optional<std::int64_t> project;
     {
-        // Gone before the hours dialog runs its event loop, which would
-        // otherwise delete the destroyed dialog a second time.
+        // The finder is gone before the hours dialog opens.
         vexa::model::Model& projects = getModelByName("Project");
         gui::FindDialog find(wxGetTopLevelParent(this), projects, projects.getFindMethods(), false,
                              _I("Select a project"));
         ok = find.ShowModal() == wxID_OK;
         if (ok) project = find.getCollection().getCurrentId();
-        find.Destroy();
     }
     if (project) setField(hours, "id_project", *project, false);
     else if (ok) gui::errormessage(this, _I("Error: Cannot open project"), _I("Report"));

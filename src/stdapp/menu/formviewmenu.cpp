@@ -89,7 +89,6 @@ std::shared_ptr<persistence::DBObject> FormViewMenu::chooseRecord(const std::str
     if (!conditions.empty()) dialog.setInitialConditions(std::move(conditions));
     std::shared_ptr<persistence::DBObject> record;
     if (dialog.ShowModal() == wxID_OK) record = dialog.getCollection().getCurrentObject();
-    dialog.Destroy();
     return record;
 }
 

@@ -83,7 +83,6 @@ static Found findIn(FormViewStdapp& card, const std::string& table, const std::s
     Found found;
     found.ok = dialog.ShowModal() == wxID_OK;
     if (found.ok) found.record = dialog.getCollection().getCurrentObject();
-    dialog.Destroy();
     return found;
 }
 

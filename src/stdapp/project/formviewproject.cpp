@@ -179,7 +179,6 @@ void FormViewProject::addNotitie() {
         gui::FindDialog dialog(wxGetTopLevelParent(this), model, model.getFindMethods());
         const bool ok = dialog.ShowModal() == wxID_OK;
         if (ok) linked = dialog.getCollection().getCurrentObject();
-        dialog.Destroy();
         if (!ok || !linked) return;
     }
     RecordDialog dialog = maakKoppelingKaartDialog("Notitie", "id_project");
@@ -272,7 +271,6 @@ std::shared_ptr<vexa::persistence::DBObject> FormViewProject::chooseRelation(con
                            format(_I("Select a %s"), _I(table)));
     std::shared_ptr<vexa::persistence::DBObject> record;
     if (dialog.ShowModal() == wxID_OK) record = dialog.getCollection().getCurrentObject();
-    dialog.Destroy();
     return record;
 }
 

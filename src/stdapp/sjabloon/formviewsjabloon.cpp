@@ -134,7 +134,6 @@ bool FormViewSjabloon::createWordDocument(std::int64_t id) {
         gui::FindDialog dialog(wxGetTopLevelParent(this), model, model.getFindMethods());
         std::optional<std::int64_t> chosen;
         if (dialog.ShowModal() == wxID_OK) chosen = dialog.getCollection().getCurrentId();
-        dialog.Destroy();
         if (chosen) {
             const Value name = templates.getObjectById(*chosen)->get("filename");
             const fs::path source = directory / (name.isText() ? name.asText() : std::string());
@@ -278,7 +277,6 @@ std::optional<std::int64_t> FormViewSjabloon::addCorrespondentie() {
         gui::FindDialog dialog(wxGetTopLevelParent(this), model, model.getFindMethods(), false,
                                format(_I("Select a %s"), _I(table)));
         if (dialog.ShowModal() == wxID_OK) addressed = dialog.getCollection().getCurrentId();
-        dialog.Destroy();
     }
     if (!addressed) return std::nullopt;
     std::optional<std::int64_t> project;
@@ -287,7 +285,6 @@ std::optional<std::int64_t> FormViewSjabloon::addCorrespondentie() {
         gui::FindDialog dialog(wxGetTopLevelParent(this), projects, projects.getFindMethods(), false,
                                _I("Select a project"));
         if (dialog.ShowModal() == wxID_OK) project = dialog.getCollection().getCurrentId();
-        dialog.Destroy();
     }
     const auto current = getCollection().getCurrentId();
     if (!current) {
