@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "vexa/core/paths.h"
 
@@ -25,6 +26,11 @@ inline const std::filesystem::path& scratch() {
         std::filesystem::create_directories(base / "program" / "xml");
         std::filesystem::create_directories(base / "user-data" / "xml");
         vexa::setProgramDirectory(base / "program");
+        // libFuzzer ends a bounded run with exit(); a crash leaves the directory.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch(), ignored);
+        });
         return base;
     }();
     return dir;

@@ -64,10 +64,19 @@ for t in "${targets[@]}"; do
   [ "$format" = selection ] && seed_selection "$corpus"
   [ -n "$(ls -A "$corpus")" ] || printf '<a/>' >"$corpus/seed-minimal"
 
+  # A dictionary of the element and attribute names the seeds use, and the
+  # pieces of XML syntax, lets the fuzzer build well-formed files sooner.
+  dict="$build/$format.dict"
+  {
+    printf '%s\n' '<?xml version="1.0"?>' '<!DOCTYPE' '<![CDATA[' ']]>' '<!--' '-->' '/>' '</' '&amp;' '&#' '="' True False
+    cat "$corpus"/seed-* 2>/dev/null | grep -aoE '</?[A-Za-z_][A-Za-z0-9_.]{0,40}|[A-Za-z_][A-Za-z0-9_]{0,40}="' \
+      | sort -u | head -400
+  } | sed 's/\\/\\\\/g; s/"/\\x22/g; s/.*/"&"/' >"$dict"
+
   echo "== $format ($target, ${seconds}s)"
   log="$build/$format.log"
   "$build/$target" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts/" >"$log" 2>&1
+      -max_len=65536 -dict="$dict" -print_final_stats=1 -artifact_prefix="$artifacts/" >"$log" 2>&1
   rc=$?
   stats="$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE)' "$log" | tail -1)"
   runs="$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}')"
