@@ -54,6 +54,7 @@ for t in "${targets[@]}"; do
   read -r format target seeds <<<"$t"
   corpus="$build/corpus/$format"
   artifacts="$build/artifacts/$format"
+  rm -rf "$artifacts"
   mkdir -p "$corpus" "$artifacts"
   # The shipped files, and the inputs kept from earlier findings.
   for pattern in $seeds tests/fixtures/fuzz/$format/*; do
