@@ -83,10 +83,7 @@ pugi::xml_document createCollectionDocument(const std::vector<TableView*>& table
     return document;
 }
 
-std::vector<std::string> readCollectionFile(const std::filesystem::path& path,
-                                            const std::function<TableView*(const std::string&)>& tableViewByName,
-                                            pugi::xml_document& keptCards) {
-    pugi::xml_document document;
+pugi::xml_node loadCollectionFile(const std::filesystem::path& path, pugi::xml_document& document) {
     if (pugi::xml_parse_result parsed = document.load_file(path.c_str()); !parsed) {
         std::filesystem::path copy = path;
         copy += ".unreadable";
@@ -97,6 +94,14 @@ std::vector<std::string> readCollectionFile(const std::filesystem::path& path,
     }
     pugi::xml_node cards = document.child("cards");
     if (!cards) cards = document.find_node([](pugi::xml_node n) { return std::string(n.name()) == "cards"; });
+    return cards;
+}
+
+std::vector<std::string> readCollectionFile(const std::filesystem::path& path,
+                                            const std::function<TableView*(const std::string&)>& tableViewByName,
+                                            pugi::xml_document& keptCards) {
+    pugi::xml_document document;
+    pugi::xml_node cards = loadCollectionFile(path, document);
     pugi::xml_node kept = keptCards.append_child("cards");
     std::vector<std::string> problems;
     for (pugi::xml_node card : cards.children("card")) {

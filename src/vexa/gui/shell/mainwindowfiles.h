@@ -54,6 +54,10 @@ MainWindowState readConfigurationFile(const std::filesystem::path& path,
 // tables that have no view here, as they were read.
 pugi::xml_document createCollectionDocument(const std::vector<TableView*>& tableViews,
                                             pugi::xml_node keptCards = {});
+// Parses "collection.xml" into `document` and answers its "cards" element
+// (none when the file has none). Throws DescriptionError when the file cannot
+// be parsed, after keeping a copy of it beside it as "<file>.unreadable".
+pugi::xml_node loadCollectionFile(const std::filesystem::path& path, pugi::xml_document& document);
 // Reads "collection.xml" card by card: each card of a known table is read by
 // that table's model entry by entry, and the view adds tree nodes for the
 // saved collections; a card of a table without a view is copied into
