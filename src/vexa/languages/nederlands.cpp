@@ -1412,6 +1412,8 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"Example", "Voorbeeld"},
         {"Field", "Veld"},
         {"Column", "Kolom"},
+        // ---- indexes described per column ----
+        {"table %s, column %s: index must be \"true\" or \"false\", not \"%s\"", "tabel %s, kolom %s: index moet \"true\" of \"false\" zijn, niet \"%s\""},
     };
     return pairs;
 }
