@@ -28,7 +28,17 @@ std::optional<std::int64_t> idOf(const ValuesMap& values, const std::string& col
     return it->second.asInt();
 }
 
-// A record's text values read fresh from the database; empty without an id.
+// A record's text values of `columns` read fresh from the database; empty
+// without an id.
+std::map<std::string, std::string> recordValues(Database& database, const char* table,
+                                                std::optional<std::int64_t> id,
+                                                const std::vector<std::string>& columns) {
+    if (!id) return {};
+    return database.getTableByName(table).getFreshStringValues(*id, columns);
+}
+
+// A record's text values, all of them, read fresh from the database; empty
+// without an id.
 std::map<std::string, std::string> recordValues(Database& database, const char* table,
                                                 std::optional<std::int64_t> id) {
     if (!id) return {};
@@ -36,6 +46,10 @@ std::map<std::string, std::string> recordValues(Database& database, const char* 
     t.removeFromCache(*id);
     return t.getObjectById(*id)->getStringValues();
 }
+
+// What the position's display name and telephone formats read.
+const std::vector<std::string> kInstantieColumns{"naam", "naam_officieel", "id_post_land"};
+const std::vector<std::string> kPersoonColumns{"naam_volledig_informeel"};
 
 std::string valueOf(const std::map<std::string, std::string>& values, const char* column) {
     auto it = values.find(column);
@@ -51,8 +65,8 @@ std::string instantiePersoon(const std::string& naamOfficieel, const std::string
 
 std::string instantiePersoon(Database& database, std::optional<std::int64_t> instantieId,
                              std::optional<std::int64_t> persoonId) {
-    const auto instantie = recordValues(database, "Instantie", instantieId);
-    const auto persoon = recordValues(database, "Persoon", persoonId);
+    const auto instantie = recordValues(database, "Instantie", instantieId, kInstantieColumns);
+    const auto persoon = recordValues(database, "Persoon", persoonId, kPersoonColumns);
     return instantiePersoon(valueOf(instantie, "naam_officieel"), valueOf(instantie, "naam"),
                             valueOf(persoon, "naam_volledig_informeel"));
 }
@@ -105,8 +119,8 @@ StoreOutcome storeRules(ValuesMap& values, const StoreContext& context) {
         return {false, "id_persoon", {}};
     }
 
-    const auto instantie = recordValues(database, "Instantie", instantieId);
-    const auto persoon = recordValues(database, "Persoon", persoonId);
+    const auto instantie = recordValues(database, "Instantie", instantieId, kInstantieColumns);
+    const auto persoon = recordValues(database, "Persoon", persoonId, kPersoonColumns);
     values["instantie_Persoon"] = Value(instantiePersoon(valueOf(instantie, "naam_officieel"),
                                                          valueOf(instantie, "naam"),
                                                          valueOf(persoon, "naam_volledig_informeel")));

@@ -9,9 +9,13 @@
 namespace stdapp::volgnummer {
 
 std::int64_t singleCounterRecord(vexa::persistence::Table& counters) {
+    // Records without a number sort first and count as 1. The table is
+    // read first: adding when empty is a write of its own, which would
+    // commit an open bulk write for every number taken.
+    std::vector<std::int64_t> ids = counters.getIdList({}, "nummer", true);
+    if (!ids.empty()) return ids.front();
     counters.addObjectWhenEmpty({{"nummer", std::int64_t{1}}});
-    // Records without a number sort first and count as 1.
-    const std::vector<std::int64_t> ids = counters.getIdList({}, "nummer", true);
+    ids = counters.getIdList({}, "nummer", true);
     if (ids.empty()) throw vexa::GetError(_I("the counter could not be made"));
     return ids.front();
 }

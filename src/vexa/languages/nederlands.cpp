@@ -1446,6 +1446,8 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"All active companies", "Alle actieve organisaties"},
         {"All inactive companies", "Alle inactieve organisaties"},
         {"The original file %s was kept: it is the file of another document.", "Het originele bestand %s is bewaard: het is het bestand van een ander document."},
+        // ---- indexes described per column ----
+        {"table %s, column %s: index must be \"true\" or \"false\", not \"%s\"", "tabel %s, kolom %s: index moet \"true\" of \"false\" zijn, niet \"%s\""},
     };
     return pairs;
 }

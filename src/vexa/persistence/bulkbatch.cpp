@@ -85,27 +85,45 @@ void BulkBatch::runIn(const Work& work) {
     }
 }
 
-CounterRow BulkBatch::nextIdAndVersion(fb::Transaction& tr, const std::string& table) {
+BulkBatch::Counter& BulkBatch::counterOf(fb::Transaction& tr, const std::string& table) {
     auto it = counters_.find(table);
     if (it == counters_.end()) {
         const CounterRow stored = database_.lockCounterIn(tr, table);
         it = counters_.emplace(table, Counter{stored, stored}).first;
     }
-    return {it->second.last.id + 1, it->second.last.version + 1};
+    return it->second;
+}
+
+CounterRow BulkBatch::nextIdAndVersion(fb::Transaction& tr, const std::string& table) {
+    const Counter& counter = counterOf(tr, table);
+    return {counter.last.id + 1, counter.last.version + 1};
+}
+
+CounterRow BulkBatch::nextVersion(fb::Transaction& tr, const std::string& table) {
+    const Counter& counter = counterOf(tr, table);
+    return {counter.last.id, counter.last.version + 1};
 }
 
 void BulkBatch::noteAdd(const std::string& table, const CounterRow& taken) { counters_.at(table).last = taken; }
 
 void BulkBatch::notePending(Table& table, std::int64_t id, std::int64_t version) {
+    keepPending({&table, id, version, true});
+}
+
+void BulkBatch::notePendingChange(Table& table, std::int64_t id, std::int64_t version) {
+    keepPending({&table, id, version, false});
+}
+
+void BulkBatch::keepPending(const PendingAdd& write) {
     const bool full = adds_.size() + 1 >= limits_.recordsPerCommit ||
                       std::chrono::steady_clock::now() - batchStarted_ >= limits_.maxBatchTime;
     if (full) {
-        // This add commits with the batch; should that fail, its caller
+        // This write commits with the batch; should that fail, its caller
         // learns it from the error, not from its table.
         commit(1);
         return;
     }
-    adds_.push_back({&table, id, version});
+    adds_.push_back(write);
 }
 
 void BulkBatch::commit(std::size_t alsoLost) {
@@ -130,7 +148,8 @@ void BulkBatch::commit(std::size_t alsoLost) {
         // its oldest lost add.
         for (auto it = adds.rbegin(); it != adds.rend(); ++it) {
             try {
-                it->table->onAddLost(it->id, it->version);
+                if (it->added) it->table->onAddLost(it->id, it->version);
+                else it->table->onChangeLost(it->id, it->version);
             } catch (const std::exception& hookError) {
                 debug("BulkWrite: a table could not take back a lost add", hookError.what());
             }

@@ -66,10 +66,17 @@ public:
     // Inside the batch: the id and version for the next add to `table`;
     // noteAdd takes them once the add has succeeded.
     CounterRow nextIdAndVersion(fb::Transaction& tr, const std::string& table);
+    // Inside the batch: the version for the next change of a record of
+    // `table` (the id counter stays); noteAdd takes it once the change has
+    // succeeded.
+    CounterRow nextVersion(fb::Transaction& tr, const std::string& table);
     void noteAdd(const std::string& table, const CounterRow& taken);
     // After an add ran in the batch: keeps it pending, or commits the batch
     // when it has reached its limits.
     void notePending(Table& table, std::int64_t id, std::int64_t version);
+    // The same after a change of an existing record ran in the batch (a
+    // counter step); a lost change is told to its table as such.
+    void notePendingChange(Table& table, std::int64_t id, std::int64_t version);
     // Commits the open batch, if any. On failure rolls it back, tells the
     // tables of the pending adds, and throws BulkCommitError counting those
     // adds plus `alsoLost` (an add whose call has not returned yet).
@@ -80,7 +87,12 @@ private:
         Table* table;
         std::int64_t id;
         std::int64_t version;
+        bool added = true;  // false: a change of an existing record
     };
+    void keepPending(const PendingAdd& write);
+    // The counter of `table` in the open batch, taken on first use.
+    struct Counter;
+    Counter& counterOf(fb::Transaction& tr, const std::string& table);
     // Per table added to in the open batch: the counter as stored and the
     // last id and version handed out.
     struct Counter {

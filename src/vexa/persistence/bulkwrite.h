@@ -17,6 +17,11 @@
 //   the order of commits.
 // - Other workstations hear of the records when their batch commits (the
 //   tables' triggers post their events in the batch's transaction).
+// - Counter steps (Database::stepCounter) join the batch too: the batch
+//   holds the counter record until it commits, so another workstation's
+//   step waits for at most one batch and then reads the moved counter; the
+//   numbers stay unique, and a batch that is lost takes its numbers back
+//   with the records that used them.
 // - Every other write (changes, removals, record locks, sessions, system
 //   records, schema) commits the open batch first and then runs in its own
 //   transaction as always; record locks are never held back.

@@ -187,6 +187,10 @@ public:
     // The described columns of the record in the current mode (live, or
     // deleted in reverse-delete mode). GetError "Record doesn't exist with id %i".
     ValuesMap getRecord(const std::string& table, std::int64_t id);
+    // Only `columns` of the record in the current mode, as getRecord reads
+    // them: a fresh read of a few values without the record's memo texts.
+    // ValueError for a name that is no described column; GetError as getRecord.
+    ValuesMap getRecordColumns(const std::string& table, std::int64_t id, const std::vector<std::string>& columns);
     // Stores all described columns; answers the new version. UpdateError.
     std::int64_t updateRecord(const std::string& table, std::int64_t id, const ValuesMap& values);
     // Marks the record deleted (live again in reverse-delete mode); answers
@@ -225,7 +229,8 @@ public:
     // an integer column or a text column holding digits (ValueError for any
     // other column, and for text that is no whole number); GetError when the
     // record does not exist in the current mode. Workstations stepping one
-    // counter at the same moment each get a number of their own.
+    // counter at the same moment each get a number of their own. During a
+    // bulk write the step runs in the open batch (see bulkwrite.h).
     CounterStep stepCounter(const std::string& table, std::int64_t id, const std::string& column,
                             std::int64_t emptyValue);
     // Adds a record (as addRecord) only when `table` has no record in the

@@ -177,6 +177,26 @@ ValuesMap Database::getRecord(const std::string& table, std::int64_t id) {
     return values;
 }
 
+ValuesMap Database::getRecordColumns(const std::string& table, std::int64_t id, const std::vector<std::string>& columns) {
+    const Table& t = getTableByName(table);
+    if (columns.empty()) {
+        if (!recordExists(table, id)) throw noRecord(id);
+        return {};
+    }
+    for (const std::string& column : columns)
+        if (!t.hasColumn(column))
+            throw ValueError(fillMessage(_I("table %s has no column \"%s\""), {t.getName(), column}));
+    // Described column names only (checked above) go into the statement.
+    const std::string sql =
+        "SELECT " + join(columns, ", ") + " FROM " + t.getName() + " WHERE id = ? AND deleted = ?";
+    std::vector<ValueList> rows;
+    inReadTransaction([&](fb::Transaction& tr) { rows = prepared(tr, sql).open(tr, {id, currentMode()}).fetchAll(); });
+    if (rows.empty()) throw noRecord(id);
+    ValuesMap values;
+    for (std::size_t i = 0; i < columns.size(); ++i) values.emplace(columns[i], rows[0].at(i));
+    return values;
+}
+
 bool Database::recordExists(const std::string& table, std::int64_t id) {
     const Table& t = getTableByName(table);
     Value n;
@@ -341,7 +361,7 @@ bool Database::releaseRecord(const std::string& table, std::int64_t id) {
 
 Database::CounterStep Database::stepCounter(const std::string& table, std::int64_t id, const std::string& column,
                                             std::int64_t emptyValue) {
-    const Table& t = getTableByName(table);
+    Table& t = getTableByName(table);
     if (!t.hasColumn(column))
         throw ValueError(fillMessage(_I("table %s has no column \"%s\""), {t.getName(), column}));
     const std::string kind = t.getColumnType(column)->className();
@@ -356,14 +376,28 @@ Database::CounterStep Database::stepCounter(const std::string& table, std::int64
                             ", version = ? WHERE id = ? AND deleted = ? RETURNING " + column + ", version";
 
     std::vector<ValueList> rows;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     try {
         // One statement reads and writes the counter: a second workstation
         // waits for the first one's commit, meets an update conflict and
-        // runs again on the new value.
-        inWriteTransaction([&](fb::Transaction& tr) {
-            const std::int64_t version = nextVersionIn(tr, t.getName());
-            rows = prepared(tr, sql).open(tr, {version, id, currentMode()}).fetchAll();
-        });
+        // runs again on the new value. During a bulk write the step joins
+        // the open batch, which then holds the counter record (and the
+        // table's counter row) until it commits: another workstation's step
+        // waits for that commit and then reads the moved counter, and a
+        // batch that fails to commit takes its numbers back together with
+        // the records that used them.
+        if (bulk_->active()) {
+            bulk_->runIn([&](fb::Transaction& tr) {
+                const CounterRow next = bulk_->nextVersion(tr, t.getName());
+                rows = prepared(tr, sql).open(tr, {next.version, id, currentMode()}).fetchAll();
+                if (!rows.empty()) bulk_->noteAdd(t.getName(), next);
+            });
+        } else {
+            inWriteTransaction([&](fb::Transaction& tr) {
+                const std::int64_t version = nextVersionIn(tr, t.getName());
+                rows = prepared(tr, sql).open(tr, {version, id, currentMode()}).fetchAll();
+            });
+        }
     } catch (const fb::Error& e) {
         if (e.isLockConflict()) throw;
         debug(fillMessage("Stepping the counter %s of %s %i failed:", {column, t.getName(), std::to_string(id)}),
@@ -371,6 +405,7 @@ Database::CounterStep Database::stepCounter(const std::string& table, std::int64
         throw ValueError(fillMessage(_I("The counter %s of %s does not hold a whole number"), {column, t.getName()}));
     }
     if (rows.empty() || rows[0].at(1).isNone()) throw noRecord(id);
+    if (bulk_->active()) bulk_->notePendingChange(t, id, rows[0][1].asInt());
     CounterStep step;
     const Value& value = rows[0].at(0);
     if (value.isInt()) step.value = value.asInt();

@@ -111,6 +111,11 @@ TableDescription readTableDescription(pugi::xml_node tableElement) {
         }
         const std::string external = element.attribute("externalname").value();
         if (!isBlank(external)) column.externalName = external;
+        const std::string index = element.attribute("index").value();
+        if (index == "true") column.indexed = true;
+        else if (!index.empty() && index != "false")
+            refuse(fillMessage(_I("table %s, column %s: index must be \"true\" or \"false\", not \"%s\""),
+                               {table.name, column.name, index}));
         table.columns.push_back(std::move(column));
     }
     if (table.columns.empty()) refuse(fillMessage(_I("table %s describes no columns"), {table.name}));

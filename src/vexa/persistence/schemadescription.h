@@ -36,6 +36,9 @@ struct ColumnDescription {
     std::string name;
     std::shared_ptr<const Type> type;
     std::string externalName;  // empty when the description gives none
+    // index="true": the column gets an ascending index of its own, for the
+    // lookups that compare it (sequence numbers, names that imports match).
+    bool indexed = false;
 };
 
 struct TableDescription {

@@ -668,6 +668,9 @@ void SchemaSync::synchroniseStructure(const std::vector<TableDescription>& descr
     for (Table* t : database_.getTables()) _ensureIndexExists(t->getName(), {"version"}, false);
     for (Table* t : database_.getTables())
         for (const std::string& column : t->getRelationColumnNames()) _ensureIndexExists(t->getName(), {column});
+    for (const TableDescription& d : descriptions)
+        for (const ColumnDescription& column : d.columns)
+            if (column.indexed) _ensureIndexExists(d.name, {column.name});
 
     database_.nameToCode_.clear();
     database_.codeToName_.clear();

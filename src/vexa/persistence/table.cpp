@@ -90,6 +90,15 @@ std::shared_ptr<DBObject> Table::getObjectById(std::int64_t id) {
     return object;
 }
 
+std::map<std::string, std::string> Table::getFreshStringValues(std::int64_t id, const std::vector<std::string>& columns) {
+    std::map<std::string, std::string> out;
+    for (const auto& [column, value] : database_->getRecordColumns(name_, id, columns)) {
+        const auto& type = getColumnType(column);
+        out.emplace(column, type->toString(type->fromSql(value)));
+    }
+    return out;
+}
+
 std::shared_ptr<DBObject> Table::addObject(const ValuesMap& values) {
     for (const auto& entry : values)
         if (!hasColumn(entry.first)) throw AddError(formatText(_I("unknown column: %r"), {entry.first}));
@@ -188,6 +197,12 @@ void Table::onAddLost(std::int64_t id, std::int64_t version) {
     // may get it, and must not look taken in already.
     if (version <= lastVersion_) setLastVersion(version - 1);
     if (model_) model_->onRemoveObject(id);
+}
+
+void Table::onChangeLost(std::int64_t id, std::int64_t version) {
+    removeFromCache(id);
+    if (version <= lastVersion_) setLastVersion(version - 1);
+    if (model_) model_->onUpdateObject(id);
 }
 
 std::vector<std::int64_t> Table::getIdList(const ConditionList& conditions, const std::string& sortColumn,

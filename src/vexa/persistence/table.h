@@ -126,6 +126,9 @@ public:
     // The record object of `id`: the cached one, else read (GetError when
     // the id is not in the current mode), cached and answered.
     std::shared_ptr<DBObject> getObjectById(std::int64_t id);
+    // The text forms of `columns` of record `id` as stored now, read past
+    // the cache (see Database::getRecordColumns for the errors).
+    std::map<std::string, std::string> getFreshStringValues(std::int64_t id, const std::vector<std::string>& columns);
     // Adds a record with every described column given as a program value.
     // AddError "unknown column: %r" and "invalid value in field: %s,
     // value=`%s`" before anything is written; the record store's AddError
@@ -155,6 +158,11 @@ public:
     // and evicted, the last known version goes back below it, and the model
     // hears of it as removed.
     void onAddLost(std::int64_t id, std::int64_t version);
+    // The same for a change of an existing record made in such a batch (a
+    // counter step): the record is as it was before, so its object is
+    // evicted, the last known version goes back below the change, and the
+    // model hears of the record as changed.
+    void onChangeLost(std::int64_t id, std::int64_t version);
 
     // The ids that meet `conditions`, sorted by `sortColumn` (a column, "id"
     // or "<relation column>.<column>"; "" for the server's order) with ties

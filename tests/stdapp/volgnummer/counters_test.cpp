@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <set>
 
 #include "stdapp/volgnummer/counters.h"
 #include "support/atonce.h"
 #include "support/testdatabase.h"
+#include "vexa/persistence/bulkwrite.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/table.h"
 
@@ -66,6 +69,50 @@ TEST_F(Counters, TwoWorkstationsTakingNumbersAtOnceNeverShareOne) {
     EXPECT_EQ(*all.rbegin(), 400);
     EXPECT_EQ(persons(*here_).getSize(), 1);
     for (const auto& own : taken) EXPECT_TRUE(std::is_sorted(own.begin(), own.end()));
+}
+
+// An import takes its numbers inside a bulk write, whose batch holds the
+// counter until it commits; the other workstation takes numbers one by one,
+// or inside a bulk write of its own.
+TEST_F(Counters, NumbersTakenInsideBulkWritesAreNeverSharedWithAnotherWorkstation) {
+    for (const bool bothInBulk : {false, true}) {
+        SCOPED_TRACE(bothInBulk ? "both in bulk writes" : "one in a bulk write");
+        for (std::int64_t id : persons(*here_).getIdList()) persons(*here_).removeObjectById(id);
+        std::vector<std::int64_t> taken[2];
+        vexa::persistence::Database* workstations[2] = {here_.get(), there_.get()};
+        runAtOnce([&](int which) {
+            std::optional<vexa::persistence::BulkWrite> bulk;
+            // Small batches, so that several commit while the other side waits.
+            if (which == 0 || bothInBulk) bulk.emplace(*workstations[which], vexa::persistence::BulkWriteLimits{7});
+            for (int i = 0; i < 200; ++i)
+                taken[which].push_back(stdapp::volgnummer::takeSingleNumber(persons(*workstations[which])));
+        });
+        std::set<std::int64_t> all(taken[0].begin(), taken[0].end());
+        all.insert(taken[1].begin(), taken[1].end());
+        EXPECT_EQ(all.size(), 400u);
+        EXPECT_EQ(*all.begin(), 1);
+        EXPECT_EQ(*all.rbegin(), 400);
+        EXPECT_EQ(persons(*there_).getSize(), 1);
+        const std::int64_t id = persons(*there_).getIdList().front();
+        persons(*there_).removeFromCache(id);
+        EXPECT_EQ(persons(*there_).getObjectById(id)->get("nummer"), vexa::Value(std::int64_t{401}));
+    }
+}
+
+TEST_F(Counters, NumbersTakenInsideABulkWriteAreSeenAtOnceAndCommittedWithIt) {
+    EXPECT_EQ(stdapp::volgnummer::takeSingleNumber(persons(*here_)), 1);
+    const std::int64_t id = persons(*here_).getIdList().front();
+    {
+        vexa::persistence::BulkWrite bulk(*here_, {1000, std::chrono::hours(1)});
+        EXPECT_EQ(stdapp::volgnummer::takeSingleNumber(persons(*here_)), 2);
+        EXPECT_EQ(stdapp::volgnummer::takeSingleNumber(persons(*here_)), 3);
+        EXPECT_EQ(bulk.pendingRecords(), 2u);
+        // Not committed yet: the other workstation still reads the old number.
+        persons(*there_).removeFromCache(id);
+        EXPECT_EQ(persons(*there_).getObjectById(id)->get("nummer"), vexa::Value(std::int64_t{2}));
+    }
+    persons(*there_).onDBChanged();
+    EXPECT_EQ(persons(*there_).getObjectById(id)->get("nummer"), vexa::Value(std::int64_t{4}));
 }
 
 TEST_F(Counters, TwoWorkstationsTakingNamedNumbersAtOnceNeverShareOne) {

@@ -247,6 +247,23 @@ TEST_F(SchemaSynchronisation, TableWithTwoRelationsGetsThreeIndexes) {
     EXPECT_EQ(userIndexes().size(), 5u);
 }
 
+TEST_F(SchemaSynchronisation, AColumnDescribedWithAnIndexGetsOneAscending) {
+    const std::string xml = schemaXml(
+        "<table name=\"Persoon\"><column name=\"naam\" type=\"dbtypes.stringType\" index=\"true\"/>"
+        "<column name=\"volgnummer\" type=\"dbtypes.intType\" index=\"true\"/>"
+        "<column name=\"plaats\" type=\"dbtypes.stringType\" index=\"false\"/></table>");
+    openInitialized(xml);
+    const auto indexes = names("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'PERSOON' "
+                               "AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$'");
+    using vexa::persistence::SchemaSync;
+    const std::string onNaam = upperName(SchemaSync::_generateIndexName("Persoon", {"naam"}));
+    const std::string onNummer = upperName(SchemaSync::_generateIndexName("Persoon", {"volgnummer"}));
+    EXPECT_EQ(indexes, (std::set<std::string>{upperName(SchemaSync::_generateIndexName("Persoon", {"version"})),
+                                              onNaam, onNummer}));
+    EXPECT_EQ(scalar("SELECT COALESCE(RDB$INDEX_TYPE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?", {onNaam}),
+              Value(0));
+}
+
 TEST_F(SchemaSynchronisation, TriggersPostTheEventsOfTheTableCodes) {
     std::string tables;
     for (int i = 1; i <= 5; ++i)

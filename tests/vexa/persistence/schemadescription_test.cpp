@@ -41,6 +41,21 @@ TEST(SchemaDescription, ReadsTablesColumnsTypesAndExternalNames) {
     EXPECT_EQ(tables[1].columns[1].type->className(), "RelationType");
 }
 
+TEST(SchemaDescription, AColumnMayAskForAnIndex) {
+    const auto tables = read(table("Persoon", column("naam", "dbtypes.stringType", "index=\"true\"") +
+                                                  column("plaats", "dbtypes.stringType", "index=\"false\"") +
+                                                  column("straat")));
+    ASSERT_EQ(tables.at(0).columns.size(), 3u);
+    EXPECT_TRUE(tables[0].columns[0].indexed);
+    EXPECT_FALSE(tables[0].columns[1].indexed);
+    EXPECT_FALSE(tables[0].columns[2].indexed);
+    for (const char* value : {"yes", "True", "1", " "}) {
+        SCOPED_TRACE(value);
+        EXPECT_THROW(read(table("Persoon", column("naam", "dbtypes.stringType", std::string("index=\"") + value + "\""))),
+                     DescriptionError);
+    }
+}
+
 // Every name goes into SQL text: only plain identifiers pass.
 TEST(SchemaDescription, RefusesNamesThatCouldChangeTheStatements) {
     const std::vector<std::pair<std::string, std::string>> refused = {

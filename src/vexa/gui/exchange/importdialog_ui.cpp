@@ -1,5 +1,7 @@
 #include "vexa/gui/exchange/importdialog_ui.h"
 
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -443,8 +445,15 @@ void ImportViewDialog::importNow() {
         wxProgressDialog gauge(toWx(_I("Importing data")), toWx(_I("Importing data")), std::max(rows, 1), this,
                                wxPD_APP_MODAL | wxPD_AUTO_HIDE);
         FrameImportCards cards(*frame_);
+        // The gauge handles the pending events (and so redraws the views
+        // that the new records change) each time it moves: a few times a
+        // second is enough to show the progress.
+        std::chrono::steady_clock::time_point shown;
         result = exchange::runImport(job, frame_->getDatabase(), std::ref(cards),
-                                     [&gauge](std::size_t row, std::size_t, const std::string& text) {
+                                     [&gauge, &shown](std::size_t row, std::size_t total, const std::string& text) {
+                                         const auto now = std::chrono::steady_clock::now();
+                                         if (row < total && now - shown < std::chrono::milliseconds(200)) return;
+                                         shown = now;
                                          gauge.Update(static_cast<int>(row) - 1, toWx(text));
                                      });
     }

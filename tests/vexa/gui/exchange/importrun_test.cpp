@@ -5,6 +5,8 @@
 // report has its lines.
 #include "support/mainwindow_fixture.h"
 
+#include <set>
+
 #include "vexa/core/paths.h"
 #include "vexa/exchange/importdefinition.h"
 #include "vexa/exchange/importrun.h"
@@ -108,6 +110,22 @@ TEST_F(ImportRunTest, TheExampleFileGivesPersonsOrganisationsAndPositions) {
     const auto korenaar = ids("Instantie", "naam", "Bakkerij De Korenaar");
     ASSERT_EQ(korenaar.size(), 1u);
     EXPECT_EQ(idsWith("Functie", "id_instantie", vexa::Value(korenaar[0])).size(), 2u);
+
+    // One sequence number per record made, none lost or taken twice, and
+    // each counter moved on by exactly that many.
+    for (const auto& [table, counter] : {std::pair<const char*, const char*>{"Persoon", "Volgnummer_Persoon"},
+                                         std::pair<const char*, const char*>{"Instantie", "Volgnummer_Instantie"}}) {
+        SCOPED_TRACE(table);
+        std::set<std::int64_t> numbers;
+        for (std::int64_t id : ids(table)) numbers.insert(link(table, id, "volgnummer").value_or(0));
+        const std::size_t made = ids(table).size();
+        EXPECT_EQ(numbers.size(), made);
+        EXPECT_EQ(*numbers.begin(), 1);
+        EXPECT_EQ(*numbers.rbegin(), static_cast<std::int64_t>(made));
+        const auto counters = ids(counter);
+        ASSERT_EQ(counters.size(), 1u);
+        EXPECT_EQ(link(counter, counters[0], "nummer"), static_cast<std::int64_t>(made) + 1);
+    }
 
     // The short line: its person is written, its organisation and position skipped.
     EXPECT_EQ(ids("Persoon", "achternaam", "Bos").size(), 1u);
