@@ -107,6 +107,24 @@ vexa::persistence::ValuesMap newDocumentValues(const std::string& extension, con
 
 }  // namespace
 
+std::int64_t attachNewDocument(Database& database, vexa::persistence::DBObject& letter,
+                               const vexa::persistence::ValuesMap& values) {
+    Table& documents = database.getTableByName("Document");
+    const std::int64_t id = documents.addObject(values)->getId();
+    try {
+        letter.set("id_document", id);
+        database.getTableByName("Correspondentie").updateObject(letter);
+    } catch (...) {
+        try {
+            documents.removeObjectById(id);
+        } catch (const std::exception& e) {
+            vexa::debug("CORRESPONDENCE: document record not removed:", id, e.what());
+        }
+        throw;
+    }
+    return id;
+}
+
 std::string letterExtension(const fs::path& templateFile) {
     return exchange::documentFormatOf(templateFile) == exchange::DocumentFormat::OfficeOpenXml ? ".docx" : ".odt";
 }
@@ -141,7 +159,6 @@ fs::path writeMergeData(Database& database, const std::vector<std::int64_t>& ids
 
 void fileLetter(Database& database, const LetterJob& job, exchange::WordApplication& word, FiledLetter& filed) {
     Table& letters = database.getTableByName("Correspondentie");
-    Table& documents = database.getTableByName("Document");
     auto letter = letters.getObjectById(job.correspondenceId);
 
     filed.dataFile = writeMergeData(database, {job.correspondenceId}, job.company);
@@ -155,20 +172,10 @@ void fileLetter(Database& database, const LetterJob& job, exchange::WordApplicat
     vexa::StagedFile placed = mergeInto(word, job.templateFile, filed.dataFile, directory, name);
     const fs::path file = placed.placed();
     try {
-        auto document = documents.addObject(newDocumentValues(extension, _I("Word document"), file.filename().string(),
-                                                              subdir.empty() ? vexa::Value() : vexa::Value(subdir)));
-        filed.documentId = document->getId();
-        letter->set("id_document", filed.documentId);
-        letters.updateObject(*letter);
+        filed.documentId = attachNewDocument(database, *letter,
+                                             newDocumentValues(extension, _I("Word document"), file.filename().string(),
+                                                               subdir.empty() ? vexa::Value() : vexa::Value(subdir)));
     } catch (...) {
-        if (filed.documentId) {
-            try {
-                documents.removeObjectById(filed.documentId);
-            } catch (const std::exception& e) {
-                vexa::debug("CORRESPONDENCE: document record not removed:", filed.documentId, e.what());
-            }
-            filed.documentId = 0;
-        }
         placed.discard();
         throw;
     }

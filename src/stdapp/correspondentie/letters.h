@@ -25,6 +25,12 @@
 
 namespace stdapp::correspondentie {
 
+// Adds the Document record `values` and points the correspondence record
+// `letter` to it; its id. When pointing fails, the new Document record is
+// removed again and the error passed on.
+std::int64_t attachNewDocument(Database& database, vexa::persistence::DBObject& letter,
+                               const vexa::persistence::ValuesMap& values);
+
 // The extension of a letter made from `templateFile` (".odt" or ".docx");
 // ".odt" for a file of no known format.
 std::string letterExtension(const std::filesystem::path& templateFile);

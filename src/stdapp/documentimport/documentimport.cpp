@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "stdapp/correspondentie/letters.h"
 #include "stdapp/documentname.h"
 #include "vexa/core/errors.h"
 #include "vexa/core/logger.h"
@@ -207,7 +208,6 @@ bool isFiledDocument(Database& database, const fs::path& file, const corresponde
 FiledDocument fileImportedDocument(Database& database, std::int64_t correspondenceId, StagedFile& staged,
                                    const std::string& extension, const std::string& namePattern, const std::tm& now) {
     Table& letters = database.getTableByName("Correspondentie");
-    Table& documents = database.getTableByName("Document");
     auto letter = letters.getObjectById(correspondenceId);
     const std::string name = fittingFileName(generateFileName(documentNameValues(*letter, now), namePattern), extension);
 
@@ -219,22 +219,13 @@ FiledDocument fileImportedDocument(Database& database, std::int64_t corresponden
     try {
         std::string bare = extension;
         if (!bare.empty() && bare.front() == '.') bare.erase(0, 1);
-        auto document = documents.addObject({{"mime_type", vexa::Value()},
-                                             {"subdir", vexa::Value()},
-                                             {"filename", file->filename().string()},
-                                             {"extension", extension},
-                                             {"filetype", getFiletypeFromExtension(bare)}});
-        filed.documentId = document->getId();
-        letter->set("id_document", filed.documentId);
-        letters.updateObject(*letter);
+        filed.documentId = correspondentie::attachNewDocument(database, *letter,
+                                                              {{"mime_type", vexa::Value()},
+                                                               {"subdir", vexa::Value()},
+                                                               {"filename", file->filename().string()},
+                                                               {"extension", extension},
+                                                               {"filetype", getFiletypeFromExtension(bare)}});
     } catch (...) {
-        if (filed.documentId) {
-            try {
-                documents.removeObjectById(filed.documentId);
-            } catch (const std::exception& e) {
-                vexa::debug("DOCUMENT IMPORT: document record not removed:", filed.documentId, e.what());
-            }
-        }
         staged.discard();
         throw;
     }
