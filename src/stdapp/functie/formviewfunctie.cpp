@@ -34,19 +34,8 @@ std::string fieldText(const vexa::gui::FieldCtrl& field) {
 
 FormViewFunctie::FormViewFunctie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                  pugi::xml_node description)
-    : FormViewStdapp(parent, std::move(collection), description) {
-    // The note commands (notitie/notitiecommands.h).
-    for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Functie))
-        addOperation(name, std::move(operation));
-    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
-    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Functie);
-    correspondence_->offerOperations(
-        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
-    // ---- end of correspondence ----
-    // ---- document import (documentimport/importcommands.h) ----
-    documentImport_ = std::make_shared<documentimport::DocumentImportCommands>(*this, correspondentie::CardKind::Functie);
-    documentImport_->offerOperations(
-        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    : FormViewRelatie(parent, std::move(collection), description, notitie::NoteCard::Functie,
+                      correspondentie::CardKind::Functie) {
     addOperation("onLeaveEmailField", [this](const vexa::gui::CallContext& c) { onLeaveEmailField(fieldOf(c)); });
     addOperation("onLeaveMobielField", [this](const vexa::gui::CallContext& c) { onLeaveMobielField(fieldOf(c)); });
     addOperation("onEnterEmailField", [this](const vexa::gui::CallContext& c) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "stdapp/formviewstdapp.h"
+#include "stdapp/formviewrelatie.h"
 #include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/functie/functieregels.h"
 
@@ -16,24 +16,13 @@ namespace vexa::persistence {
 class DBObject;
 }
 
-namespace stdapp::correspondentie {
-class CorrespondenceCommands;
-}
-namespace stdapp::documentimport {
-class DocumentImportCommands;
-}
-
 namespace stdapp::functie {
 
-class FormViewFunctie : public FormViewStdapp {
+class FormViewFunctie : public FormViewRelatie {
 public:
     FormViewFunctie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                     pugi::xml_node description);
 
-    // The card's note list, "Notitie.id_functie" (notitie/notitiecommands.h).
-    vexa::gui::RefereeListView* getRefereeListForNotitie() override {
-        return notitie::noteList(*this, notitie::NoteCard::Functie);
-    }
 
     bool onPreStore() override;
     bool onPreDelete() override;
@@ -62,19 +51,6 @@ private:
     // A column of the record that the card's `column` refers to; "" without one.
     std::string linkedValue(const std::string& column, const std::string& table, const std::string& wanted) const;
 
-    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
-public:
-    correspondentie::CorrespondenceCommands& correspondence() const { return *correspondence_; }
-
-private:
-    std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
-
-    // ---- document import (documentimport/importcommands.h) ----
-public:
-    documentimport::DocumentImportCommands& documentImport() const { return *documentImport_; }
-
-private:
-    std::shared_ptr<documentimport::DocumentImportCommands> documentImport_;
 };
 
 }  // namespace stdapp::functie

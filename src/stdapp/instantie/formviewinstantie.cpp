@@ -40,19 +40,8 @@ using vexa::Value;
 
 FormViewInstantie::FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                      pugi::xml_node description)
-    : FormViewStdapp(parent, std::move(collection), description) {
-    // The note commands (notitie/notitiecommands.h).
-    for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Instantie))
-        addOperation(name, std::move(operation));
-    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
-    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Instantie);
-    correspondence_->offerOperations(
-        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
-    // ---- end of correspondence ----
-    // ---- document import (documentimport/importcommands.h) ----
-    documentImport_ = std::make_shared<documentimport::DocumentImportCommands>(*this, correspondentie::CardKind::Instantie);
-    documentImport_->offerOperations(
-        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    : FormViewRelatie(parent, std::move(collection), description, notitie::NoteCard::Instantie,
+                      correspondentie::CardKind::Instantie) {
     addOperation("vulNaam", [this](const vexa::gui::CallContext&) { vulNaam(); });
     addOperation("onSuggestEmailWebsite",
                  [this](const vexa::gui::CallContext& c) { onSuggestEmailWebsite(fieldOf(c)); });

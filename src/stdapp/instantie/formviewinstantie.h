@@ -14,30 +14,19 @@
 #include <vector>
 
 #include "stdapp/etiket/etikettekst.h"
-#include "stdapp/formviewstdapp.h"
+#include "stdapp/formviewrelatie.h"
 #include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/functie/functielijst_ui.h"
 #include "stdapp/instantie/instantieregels.h"
 #include "stdapp/instantie/instantierapport.h"
 
-namespace stdapp::correspondentie {
-class CorrespondenceCommands;
-}
-namespace stdapp::documentimport {
-class DocumentImportCommands;
-}
-
 namespace stdapp::instantie {
 
-class FormViewInstantie : public FormViewStdapp {
+class FormViewInstantie : public FormViewRelatie {
 public:
     FormViewInstantie(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                       pugi::xml_node description);
 
-    // The card's note list, "Notitie.id_instantie" (notitie/notitiecommands.h).
-    vexa::gui::RefereeListView* getRefereeListForNotitie() override {
-        return notitie::noteList(*this, notitie::NoteCard::Instantie);
-    }
 
     // The organisations reports (instantierapport.h) of the records the user
     // chooses, in the print preview.
@@ -133,19 +122,6 @@ private:
     std::string personalFolderBefore_;
     functie::PositionListFilter positionFilter_{"Functie.id_instantie", functie::PositionListFilter::kEmployees};
 
-    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
-public:
-    correspondentie::CorrespondenceCommands& correspondence() const { return *correspondence_; }
-
-private:
-    std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
-
-    // ---- document import (documentimport/importcommands.h) ----
-public:
-    documentimport::DocumentImportCommands& documentImport() const { return *documentImport_; }
-
-private:
-    std::shared_ptr<documentimport::DocumentImportCommands> documentImport_;
 };
 
 }  // namespace stdapp::instantie

@@ -29,19 +29,8 @@ namespace stdapp::persoon {
 
 FormViewPersoon::FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                                  pugi::xml_node description)
-    : FormViewStdapp(parent, std::move(collection), description) {
-    // The note commands (notitie/notitiecommands.h).
-    for (auto& [name, operation] : notitie::noteOperations(*this, notitie::NoteCard::Persoon))
-        addOperation(name, std::move(operation));
-    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
-    correspondence_ = std::make_shared<correspondentie::CorrespondenceCommands>(*this, correspondentie::CardKind::Persoon);
-    correspondence_->offerOperations(
-        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
-    // ---- end of correspondence ----
-    // ---- document import (documentimport/importcommands.h) ----
-    documentImport_ = std::make_shared<documentimport::DocumentImportCommands>(*this, correspondentie::CardKind::Persoon);
-    documentImport_->offerOperations(
-        [this](const std::string& name, Operation operation) { addOperation(name, std::move(operation)); });
+    : FormViewRelatie(parent, std::move(collection), description, notitie::NoteCard::Persoon,
+                      correspondentie::CardKind::Persoon) {
     addOperation("onLeaveVoornaam", [this](const vexa::gui::CallContext&) { onLeaveVoornaam(); });
     addOperation("checkDuplicatesOnleave", [this](const vexa::gui::CallContext&) { checkDuplicatesOnleave(); });
     addOperation("fillBezoekAdresWithPostAdres", [this](const vexa::gui::CallContext& c) {

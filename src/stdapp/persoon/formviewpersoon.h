@@ -11,28 +11,17 @@
 #include <vector>
 
 #include "stdapp/persoon/persoonregels.h"
-#include "stdapp/formviewstdapp.h"
+#include "stdapp/formviewrelatie.h"
 #include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/functie/functielijst_ui.h"
 
-namespace stdapp::correspondentie {
-class CorrespondenceCommands;
-}
-namespace stdapp::documentimport {
-class DocumentImportCommands;
-}
-
 namespace stdapp::persoon {
 
-class FormViewPersoon : public FormViewStdapp {
+class FormViewPersoon : public FormViewRelatie {
 public:
     FormViewPersoon(wxWindow* parent, std::shared_ptr<vexa::model::Collection> collection,
                     pugi::xml_node description);
 
-    // The card's note list, "Notitie.id_persoon" (notitie/notitiecommands.h).
-    vexa::gui::RefereeListView* getRefereeListForNotitie() override {
-        return notitie::noteList(*this, notitie::NoteCard::Persoon);
-    }
     // The persons report of the records the user chooses, in the print
     // preview.
     void overzicht();
@@ -113,19 +102,6 @@ private:
     std::string personalFolderBefore_;
     std::vector<std::int64_t> lockedPositions_;
 
-    // ---- correspondence (correspondentie/correspondentiecommands.h) ----
-public:
-    correspondentie::CorrespondenceCommands& correspondence() const { return *correspondence_; }
-
-private:
-    std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;
-
-    // ---- document import (documentimport/importcommands.h) ----
-public:
-    documentimport::DocumentImportCommands& documentImport() const { return *documentImport_; }
-
-private:
-    std::shared_ptr<documentimport::DocumentImportCommands> documentImport_;
 };
 
 // Colours the fields of a duplicate check on `card`: with duplicates every
