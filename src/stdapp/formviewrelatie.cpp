@@ -1,7 +1,15 @@
 #include "stdapp/formviewrelatie.h"
 
+#include <ctime>
+
 #include "stdapp/correspondentie/correspondentiecommands.h"
 #include "stdapp/documentimport/importcommands.h"
+#include "stdapp/functie/functieregels.h"
+#include "stdapp/instantie/instantieregels.h"
+#include "stdapp/persoon/persoonregels.h"
+#include "vexa/gui/dialogs/interactive.h"
+#include "vexa/model/collection.h"
+#include "vexa/persistence/table.h"
 
 namespace stdapp {
 
@@ -17,5 +25,21 @@ FormViewRelatie::FormViewRelatie(wxWindow* parent, std::shared_ptr<vexa::model::
 }
 
 FormViewRelatie::~FormViewRelatie() = default;
+
+template <class StoreContext>
+StoreContext FormViewRelatie::storeContext() const {
+    StoreContext context;
+    context.database = &getTable().getDatabase();
+    context.companyCountry = persoon::companyCountry(*context.database);
+    context.settings = persoon::databaseSettings(*context.database);
+    context.ownId = getCollection().getEditedId();
+    context.stamp = persoon::changeStamp(std::time(nullptr));
+    context.interactive = vexa::gui::isInteractive();
+    return context;
+}
+
+template persoon::StoreContext FormViewRelatie::storeContext<persoon::StoreContext>() const;
+template instantie::StoreContext FormViewRelatie::storeContext<instantie::StoreContext>() const;
+template functie::StoreContext FormViewRelatie::storeContext<functie::StoreContext>() const;
 
 }  // namespace stdapp

@@ -33,6 +33,13 @@ public:
     // Filing files as documents (documentimport/importcommands.h).
     documentimport::DocumentImportCommands& documentImport() const { return *documentImport_; }
 
+protected:
+    // The context every relation card gives its store rules: this database,
+    // the company country, the settings, the edited record (none for a new
+    // one), a change stamp of now and whether a user is there to ask.
+    template <class StoreContext>
+    StoreContext storeContext() const;
+
 private:
     notitie::NoteCard notes_;
     std::shared_ptr<correspondentie::CorrespondenceCommands> correspondence_;

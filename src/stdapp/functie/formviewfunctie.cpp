@@ -110,13 +110,7 @@ void FormViewFunctie::onEnterEmailField(vexa::gui::FieldCtrl& field, const std::
 bool FormViewFunctie::onPreStore() {
     if (!FormViewStdapp::onPreStore()) return false;
     ValuesMap values = getFieldValues();
-    StoreContext context;
-    context.database = &getTable().getDatabase();
-    context.companyCountry = getCompanyCountry();
-    context.settings = getSettings();
-    context.ownId = getCollection().getEditedId();
-    context.stamp = persoon::changeStamp(std::time(nullptr));
-    context.interactive = vexa::gui::isInteractive();
+    const StoreContext context = storeContext<StoreContext>();
     const StoreOutcome outcome = storeRules(values, context);
     setFieldValues(values);
     for (const std::string& column : outcome.duplicateFields)

@@ -138,14 +138,8 @@ bool FormViewPersoon::onPreStore() {
     personalFolderBefore_.clear();
     if (const auto id = editedId()) personalFolderBefore_ = text(getTable().getObjectById(*id)->getValues(), "personal_folder");
     ValuesMap values = getFieldValues();
-    StoreContext context;
-    context.database = &getTable().getDatabase();
-    context.companyCountry = getCompanyCountry();
-    context.settings = getSettings();
-    context.ownId = editedId();
+    StoreContext context = storeContext<StoreContext>();
     context.takeSequenceNumber = [db = context.database] { return takeVolgnummerPersoon(*db); };
-    context.stamp = changeStamp(std::time(nullptr));
-    context.interactive = vexa::gui::isInteractive();
     const StoreOutcome outcome = storeRules(values, context);
     setFieldValues(values);
     if (!outcome.accepted && !outcome.focus.empty()) {
