@@ -50,7 +50,6 @@ public:
 private:
     // A column of the record that the card's `column` refers to; "" without one.
     std::string linkedValue(const std::string& column, const std::string& table, const std::string& wanted) const;
-
 };
 
 }  // namespace stdapp::functie

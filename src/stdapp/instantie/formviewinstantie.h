@@ -121,7 +121,6 @@ private:
     // The stored personal folder before the store (none for a new record).
     std::string personalFolderBefore_;
     functie::PositionListFilter positionFilter_{"Functie.id_instantie", functie::PositionListFilter::kEmployees};
-
 };
 
 }  // namespace stdapp::instantie

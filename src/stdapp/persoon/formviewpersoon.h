@@ -101,7 +101,6 @@ private:
     // The stored personal folder before the store (none for a new record).
     std::string personalFolderBefore_;
     std::vector<std::int64_t> lockedPositions_;
-
 };
 
 // Colours the fields of a duplicate check on `card`: with duplicates every
