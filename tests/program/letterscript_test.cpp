@@ -22,14 +22,8 @@ class LetterScript : public DatabaseSuite<LetterScript> {};
 TEST_F(LetterScript, ANewLetterFromATemplateIsFiledUnderThePatternsNameAndHoldsThePersonsName) {
     SKIP_WITHOUT_OFFICE();
     InstalledProgram program(db());
-    const fs::path templates = program.directory() / "sjablonen";
-    const fs::path documents = program.directory() / "documenten";
-    fs::create_directories(templates);
-    fs::create_directories(documents);
-    fs::copy_file(fs::path(TESSIVO_FIXTURES_DIR) / "correspondentie" / "brief.ott", templates / "brief.ott");
-    addSettings(program, {{"sjabloonpath", templates.string()},
-                          {"documentpath", documents.string()},
-                          {"documentname", "/persoon_achternaam/&quot; - &quot;/betreft/&quot; &quot;/kenmerk"}});
+    const fs::path documents = useLetterFolders(
+        program, {{"documentname", "/persoon_achternaam/&quot; - &quot;/betreft/&quot; &quot;/kenmerk"}});
     ProgramDatabase database(db());
     database.add("Sjabloon", {{"naam", "Offertebrief"}, {"betreft", "Offerte"}, {"filename", "brief.ott"}});
     const fs::path opened = program.directory() / "opened";

@@ -31,6 +31,24 @@ inline void addSettings(const InstalledProgram& program, const std::map<std::str
     writeFile(file, text);
 }
 
+// Makes the folders "sjablonen", holding the fixtures' letter template
+// "brief.ott", and "documenten" in the installed tree and names them in
+// its settings (`sjabloonpath`, `documentpath`) with `settings` besides;
+// answers the documents folder.
+inline std::filesystem::path useLetterFolders(const InstalledProgram& program,
+                                              std::map<std::string, std::string> settings = {}) {
+    const std::filesystem::path templates = program.directory() / "sjablonen";
+    const std::filesystem::path documents = program.directory() / "documenten";
+    std::filesystem::create_directories(templates);
+    std::filesystem::create_directories(documents);
+    std::filesystem::copy_file(std::filesystem::path(TESSIVO_FIXTURES_DIR) / "correspondentie" / "brief.ott",
+                               templates / "brief.ott");
+    settings["sjabloonpath"] = templates.string();
+    settings["documentpath"] = documents.string();
+    addSettings(program, settings);
+    return documents;
+}
+
 // A folder holding an xdg-open that copies the file it is given into
 // `opened` and then makes `opened`/shown; put first on the PATH (see
 // pathWith) it stands in for the desktop's handler.
