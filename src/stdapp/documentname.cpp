@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vexa/core/logger.h"
+#include "vexa/core/settings.h"
 #include "vexa/core/text.h"
 #include "vexa/languages/languages.h"
 #include "vexa/persistence/table.h"
@@ -61,6 +63,15 @@ std::string currentDateTime(const std::tm& now) {
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900,
                   now.tm_hour, now.tm_min);
     return text;
+}
+
+std::string documentNamePattern() {
+    try {
+        return vexa::getSetting("documentname").value_or("");
+    } catch (const std::exception& e) {
+        vexa::debug("DOCUMENT NAME: setting documentname not read:", e.what());
+        return {};
+    }
 }
 
 std::string generateFileName(const NameValues& values, const std::string& pattern) {

@@ -29,6 +29,10 @@ std::string currentTime(const std::tm& now);
 // DD/MM/YYYY HH:MM.
 std::string currentDateTime(const std::tm& now);
 
+// The pattern of the setting `documentname`; "" when it is unset or cannot
+// be read (logged).
+std::string documentNamePattern();
+
 // The name that `pattern` gives with `values` (see above); an empty
 // pattern counts as the default one.
 std::string generateFileName(const NameValues& values, const std::string& pattern);

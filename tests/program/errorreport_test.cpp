@@ -5,22 +5,15 @@
 // the record's lock and ends the session.
 #include <gtest/gtest.h>
 
-#include "support/installedprogram.h"
 #include "support/loopbackmailserver.h"
-#include "vexa/persistence/firebird/transaction.h"
+#include "support/scriptedprogram.h"
 
 namespace tessivo::test {
 namespace {
 
 class ErrorReportProgram : public DatabaseSuite<ErrorReportProgram> {
 protected:
-    std::int64_t count(const std::string& sql) {
-        vexa::fb::Attachment att = db().connect();
-        vexa::fb::Transaction tr(att, vexa::fb::Access::ReadOnly);
-        const std::int64_t n = tr.fetchAll(sql).at(0).at(0).asInt();
-        tr.commit();
-        return n;
-    }
+    std::int64_t count(const std::string& sql) { return queryCount(db(), sql); }
 };
 
 TEST_F(ErrorReportProgram, AnErrorInAnEventHandlerIsReportedAndTheProgramGoesOn) {

@@ -5,15 +5,12 @@
 // PATH that keeps a copy of what it was given.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <regex>
 #include <sstream>
 
-#include "support/installedprogram.h"
 #include "support/office.h"
-#include "support/smtp_sink.h"
+#include "support/loopbackmailserver.h"
+#include "support/scriptedprogram.h"
 
 namespace tessivo::test {
 namespace {
@@ -22,55 +19,13 @@ namespace fs = std::filesystem;
 
 const fs::path kTemplates = fs::path(TESSIVO_FIXTURES_DIR) / "merge";
 
-class ExchangePrograms : public DatabaseSuite<ExchangePrograms> {
-protected:
-    // Adds `settings` to the installed settings file.
-    static void addSettings(const InstalledProgram& program, const std::map<std::string, std::string>& settings) {
-        const fs::path file = program.directory() / "user-data" / "xml" / "settings-data.xml";
-        std::string text = readFile(file);
-        std::string entries;
-        for (const auto& [name, value] : settings)
-            entries += "\t<data name=\"" + name + "\" value=\"" + value + "\" />\n";
-        text.insert(text.rfind("</settings>"), entries);
-        writeFile(file, text);
-    }
-    // A folder holding an xdg-open that copies the file it is given into
-    // `opened` and then makes `opened`/shown.
-    static fs::path fakeDesktop(const InstalledProgram& program, const fs::path& opened) {
-        const fs::path bin = program.directory() / "desktop";
-        fs::create_directories(bin);
-        fs::create_directories(opened);
-        const fs::path opener = bin / "xdg-open";
-        writeFile(opener, "#!/bin/sh\ncp \"$1\" '" + opened.string() + "/' && touch '" + opened.string() + "/shown'\n");
-        ::chmod(opener.c_str(), 0755);
-        return bin;
-    }
-    // Runs `script` to its end and the program to its close.
-    static bool run(InstalledProgram& program, const std::string& script,
-                    std::map<std::string, std::string> environment = {}) {
-        writeFile(program.directory() / "script.txt", script);
-        environment["TESSIVO_SCRIPT"] = (program.directory() / "script.txt").string();
-        const pid_t pid = program.start({"-nocheckrunning"}, environment);
-        return InstalledProgram::exitStatus(pid, 180) == 0;
-    }
-    static void expectCleanScript(const std::string& log) {
-        EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
-        EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
-        EXPECT_NE(log.find("script: end"), std::string::npos) << log;
-    }
-    // Script lines that store a person.
-    static std::string newPerson(const std::string& first, const std::string& last, const std::string& email = "") {
-        std::string lines = "new\nset voornaam " + first + "\nset achternaam " + last + "\n";
-        if (!email.empty()) lines += "set email " + email + "\n";
-        return lines + "store\nwait-row " + last + "\n";
-    }
-};
+class ExchangePrograms : public DatabaseSuite<ExchangePrograms> {};
 
 TEST_F(ExchangePrograms, FileExportWritesTheCollectionAsSemicolonText) {
     InstalledProgram program(db());
     const fs::path out = program.directory() / "personen.csv";
-    ASSERT_TRUE(run(program, "select database/Persoon\n" + newPerson("Anna", "Exportsma") +
-                                 newPerson("Bert", "Uitvoerder") +
+    ASSERT_TRUE(runScript(program, "select database/Persoon\n" + newPersonLines("Anna", "Exportsma") +
+                                 newPersonLines("Bert", "Uitvoerder") +
                                  "menu File/Export\n"
                                  "wait-dialog Export\n"
                                  "dialog-set Collection True\n"
@@ -102,16 +57,16 @@ TEST_F(ExchangePrograms, FileMergeShowsTheMergedDocumentWithTheCompanyData) {
     const fs::path opened = program.directory() / "opened";
     const fs::path desktop = fakeDesktop(program, opened);
 
-    ASSERT_TRUE(run(program,
+    ASSERT_TRUE(runScript(program,
                     // The company data is the installation's ("Testbedrijf BV").
-                    "select database/Persoon\n" + newPerson("Carla", "Briefschrijver") +
+                    "select database/Persoon\n" + newPersonLines("Carla", "Briefschrijver") +
                         "menu File/Merge with Word\n"
                         "wait-dialog Merge with Word\n"
                         "dialog-set Cards Current\n"
                         "dialog-press Merge\n"
                         "wait-file " + (opened / "shown").string() + "\n"
                         "close\n",
-                    {{"PATH", desktop.string() + ":" + std::getenv("PATH")}}))
+                    {{"PATH", pathWith(desktop)}}))
         << program.log();
     expectCleanScript(program.log());
     fs::path merged;
@@ -130,8 +85,7 @@ TEST_F(ExchangePrograms, FileMergeShowsTheMergedDocumentWithTheCompanyData) {
 }
 
 TEST_F(ExchangePrograms, FileMailSendsOneMessagePerPersonWithAnAddress) {
-    SmtpSink sink;
-    ASSERT_TRUE(sink.running()) << "python3-aiosmtpd is needed";
+    LoopbackMailServer sink;
     InstalledProgram program(db());
     const fs::path templates = program.directory() / "emailsjablonen";
     fs::create_directories(templates / "Persoon");
@@ -143,11 +97,11 @@ TEST_F(ExchangePrograms, FileMailSendsOneMessagePerPersonWithAnAddress) {
                           {"smtp_sender_name", "Relatiebeheer"},
                           {"smtp_sender_address", "post@example.org"}});
 
-    ASSERT_TRUE(run(program, "select database/Land\n"
+    ASSERT_TRUE(runScript(program, "select database/Land\n"
                              "menu File/Mail with Word and Outlook\n"
                              "select database/Persoon\n" +
-                                 newPerson("Dirk", "Mailontvanger", "dirk@example.org") +
-                                 newPerson("Eva", "Zonderadres") +
+                                 newPersonLines("Dirk", "Mailontvanger", "dirk@example.org") +
+                                 newPersonLines("Eva", "Zonderadres") +
                                  "menu File/Mail with Word and Outlook\n"
                                  "wait-dialog Mail with Word and Outlook\n"
                                  "dialog-set Cards Collection\n"
@@ -164,10 +118,10 @@ TEST_F(ExchangePrograms, FileMailSendsOneMessagePerPersonWithAnAddress) {
 
     const auto messages = sink.messages(1);
     ASSERT_EQ(messages.size(), 1u) << log;
-    EXPECT_NE(messages[0].find("\"rcpt\": [\"dirk@example.org\"]"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("\"from\": \"post@example.org\""), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("\"subject\": \"Kennismaking\""), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("Beste Dirk Mailontvanger,"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].recipients, std::vector<std::string>{"dirk@example.org"});
+    EXPECT_EQ(messages[0].sender, "post@example.org");
+    EXPECT_EQ(messages[0].headers.at("Subject"), "Kennismaking");
+    EXPECT_NE(messages[0].text.find("Beste Dirk Mailontvanger,"), std::string::npos) << messages[0].text;
     // The other cards of the collection (other tests' persons too) have no address.
     EXPECT_TRUE(std::regex_search(log, std::regex("E-mail finished\": 1 e-mails sent, [1-9][0-9]* cards without an "
                                                   "e-mail address skipped, 0 failed.")))
@@ -176,7 +130,7 @@ TEST_F(ExchangePrograms, FileMailSendsOneMessagePerPersonWithAnAddress) {
 
 TEST_F(ExchangePrograms, TheSettingsMailPageIsStoredInTheSettingsFile) {
     InstalledProgram program(db());
-    ASSERT_TRUE(run(program,
+    ASSERT_TRUE(runScript(program,
                     "menu Extra/Settings\n"
                     "wait-dialog Settings\n"
                     "dialog-set smtp_server smtp.example.org\n"

@@ -6,13 +6,9 @@
 // the run made, read from the database.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <set>
 
-#include "support/installedprogram.h"
-#include "vexa/persistence/firebird/transaction.h"
+#include "support/scriptedprogram.h"
 
 namespace tessivo::test {
 namespace {
@@ -21,28 +17,17 @@ namespace fs = std::filesystem;
 
 class ImportProgram : public DatabaseSuite<ImportProgram> {
 protected:
-    std::vector<vexa::ValueList> rows(const std::string& sql) {
-        vexa::fb::Attachment att = db().connect();
-        vexa::fb::Transaction tr(att, vexa::fb::Access::ReadOnly);
-        std::vector<vexa::ValueList> out = tr.fetchAll(sql);
-        tr.commit();
-        return out;
-    }
-    std::int64_t count(const std::string& sql) { return rows(sql).at(0).at(0).asInt(); }
+    std::vector<vexa::ValueList> rows(const std::string& sql) { return queryRows(db(), sql); }
+    std::int64_t count(const std::string& sql) { return queryCount(db(), sql); }
 };
 
 TEST_F(ImportProgram, FileImportOfTheExampleMakesItsPersonsOrganisationsAndPositions) {
     InstalledProgram program(db());
     const fs::path examples = program.directory() / "data" / "import";
     const fs::path opened = program.directory() / "opened";
-    const fs::path desktop = program.directory() / "desktop";
-    fs::create_directories(opened);
-    fs::create_directories(desktop);
-    writeFile(desktop / "xdg-open",
-              "#!/bin/sh\ncp \"$1\" '" + opened.string() + "/' && touch '" + opened.string() + "/shown'\n");
-    ::chmod((desktop / "xdg-open").c_str(), 0755);
+    const fs::path desktop = fakeDesktop(program, opened);
 
-    writeFile(program.directory() / "script.txt",
+    ASSERT_TRUE(runScript(program,
               "select database/Persoon\n"
               "menu File/Import\n"
               "wait-dialog Import - CSV options\n"
@@ -56,15 +41,10 @@ TEST_F(ImportProgram, FileImportOfTheExampleMakesItsPersonsOrganisationsAndPosit
               "wait-dialog Import\n"
               "dialog-press Import\n"
               "wait-file " + (opened / "shown").string() + "\n"
-              "close\n");
-    const pid_t pid = program.start({"-nocheckrunning"},
-                                    {{"TESSIVO_SCRIPT", (program.directory() / "script.txt").string()},
-                                     {"PATH", desktop.string() + ":" + std::getenv("PATH")}});
-    ASSERT_EQ(InstalledProgram::exitStatus(pid, 180), 0) << program.log();
-    const std::string log = program.log();
-    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
-    EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
-    EXPECT_NE(log.find("script: end"), std::string::npos) << log;
+              "close\n",
+              {{"PATH", pathWith(desktop)}}))
+        << program.log();
+    expectCleanScript(program.log());
 
     // Twenty rows; Jansen twice, one short line without organisation.
     EXPECT_EQ(count("SELECT COUNT(*) FROM Persoon WHERE deleted = 0"), 19);

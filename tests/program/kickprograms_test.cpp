@@ -4,8 +4,7 @@
 // and stays).
 #include <gtest/gtest.h>
 
-#include "support/installedprogram.h"
-#include "vexa/persistence/firebird/transaction.h"
+#include "support/scriptedprogram.h"
 
 namespace tessivo::test {
 namespace {
@@ -18,12 +17,9 @@ class KickPrograms : public DatabaseSuite<KickPrograms> {
 protected:
     // The computer names of the sessions recorded now.
     std::vector<std::string> sessionComputers() {
-        vexa::fb::Attachment att = db().connect();
-        vexa::fb::Transaction tr(att, vexa::fb::Access::ReadOnly);
         std::vector<std::string> out;
-        for (const auto& row : tr.fetchAll("SELECT computernaam FROM vexa_loggedin ORDER BY id"))
+        for (const auto& row : queryRows(db(), "SELECT computernaam FROM vexa_loggedin ORDER BY id"))
             out.push_back(row.at(0).isBytes() ? row.at(0).asBytes().data : std::string());
-        tr.commit();
         return out;
     }
     // Starts `program` with its script "script.txt" as `computer`.

@@ -8,12 +8,8 @@
 // checked.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-
-#include "support/installedprogram.h"
 #include "support/office.h"
+#include "support/scriptedprogram.h"
 #include "vexa/persistence/conditions.h"
 
 namespace tessivo::test {
@@ -21,64 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LetterScript : public DatabaseSuite<LetterScript> {
-protected:
-    static void addSettings(const InstalledProgram& program, const std::map<std::string, std::string>& settings) {
-        const fs::path file = program.directory() / "user-data" / "xml" / "settings-data.xml";
-        std::string text = readFile(file);
-        std::string entries;
-        for (const auto& [name, value] : settings)
-            entries += "\t<data name=\"" + name + "\" value=\"" + value + "\" />\n";
-        text.insert(text.rfind("</settings>"), entries);
-        writeFile(file, text);
-    }
-    // A folder holding an xdg-open that copies the file it is given into
-    // `opened` and then makes `opened`/shown.
-    static fs::path fakeDesktop(const InstalledProgram& program, const fs::path& opened) {
-        const fs::path bin = program.directory() / "desktop";
-        fs::create_directories(bin);
-        fs::create_directories(opened);
-        const fs::path opener = bin / "xdg-open";
-        writeFile(opener, "#!/bin/sh\ncp \"$1\" '" + opened.string() + "/' && touch '" + opened.string() + "/shown'\n");
-        ::chmod(opener.c_str(), 0755);
-        return bin;
-    }
-    // The database as a workstation of the test sees it.
-    static std::unique_ptr<vexa::persistence::Database> connect(const TestDatabase& database, pugi::xml_document& schema) {
-        if (!schema.load_file(TESSIVO_BUILD_DIR "/bin/xml/database.xml"))
-            throw std::runtime_error("the built schema description cannot be read");
-        auto workstation = std::make_unique<vexa::persistence::Database>(
-            schema.document_element().first_child(), database.server().host, database.path(), database.password());
-        workstation->initialize();
-        return workstation;
-    }
-    static std::int64_t add(vexa::persistence::Table& table, const vexa::persistence::ValuesMap& values) {
-        vexa::persistence::ValuesMap all;
-        for (std::size_t i = 0; i < table.getColumnNames().size(); ++i)
-            all[table.getColumnNames()[i]] = table.getColumnTypes()[i]->defaultValue();
-        for (const auto& [column, value] : values) all[column] = value;
-        return table.addObject(all)->getId();
-    }
-};
+class LetterScript : public DatabaseSuite<LetterScript> {};
 
 TEST_F(LetterScript, ANewLetterFromATemplateIsFiledUnderThePatternsNameAndHoldsThePersonsName) {
     SKIP_WITHOUT_OFFICE();
     InstalledProgram program(db());
-    const fs::path templates = program.directory() / "sjablonen";
-    const fs::path documents = program.directory() / "documenten";
-    fs::create_directories(templates);
-    fs::create_directories(documents);
-    fs::copy_file(fs::path(TESSIVO_FIXTURES_DIR) / "correspondentie" / "brief.ott", templates / "brief.ott");
-    addSettings(program, {{"sjabloonpath", templates.string()},
-                          {"documentpath", documents.string()},
-                          {"documentname", "/persoon_achternaam/&quot; - &quot;/betreft/&quot; &quot;/kenmerk"}});
-    pugi::xml_document schema;
-    auto database = connect(db(), schema);
-    add(database->getTableByName("Sjabloon"), {{"naam", "Offertebrief"}, {"betreft", "Offerte"}, {"filename", "brief.ott"}});
+    const fs::path documents = useLetterFolders(
+        program, {{"documentname", "/persoon_achternaam/&quot; - &quot;/betreft/&quot; &quot;/kenmerk"}});
+    ProgramDatabase database(db());
+    database.add("Sjabloon", {{"naam", "Offertebrief"}, {"betreft", "Offerte"}, {"filename", "brief.ott"}});
     const fs::path opened = program.directory() / "opened";
     const fs::path desktop = fakeDesktop(program, opened);
 
-    writeFile(program.directory() / "script.txt",
+    ASSERT_TRUE(runScript(program,
               "select database/Persoon\n"
               "new\n"
               "set voornaam Carla\n"
@@ -93,18 +44,14 @@ TEST_F(LetterScript, ANewLetterFromATemplateIsFiledUnderThePatternsNameAndHoldsT
               "wait-dialog Correspondentie\n"
               "dialog-press Ok\n"
               "wait-file " + (opened / "shown").string() + "\n"
-              "close\n");
-    const pid_t pid = program.start({"-nocheckrunning"},
-                                    {{"TESSIVO_SCRIPT", (program.directory() / "script.txt").string()},
-                                     {"PATH", desktop.string() + ":" + std::getenv("PATH")}});
-    ASSERT_EQ(InstalledProgram::exitStatus(pid, 180), 0) << program.log();
+              "close\n",
+              {{"PATH", pathWith(desktop)}}))
+        << program.log();
     const std::string log = program.log();
-    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
-    EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
-    EXPECT_NE(log.find("script: end"), std::string::npos) << log;
+    expectCleanScript(log);
 
     // The letter's records, as the program stored them.
-    vexa::persistence::Table& letters = database->getTableByName("Correspondentie");
+    vexa::persistence::Table& letters = database.table("Correspondentie");
     const auto ids = letters.getIdList();
     ASSERT_EQ(ids.size(), 1u) << log;
     auto letter = letters.getObjectById(ids.front());
@@ -112,7 +59,7 @@ TEST_F(LetterScript, ANewLetterFromATemplateIsFiledUnderThePatternsNameAndHoldsT
     const std::string kenmerk = letter->get("kenmerk").asText();
     ASSERT_FALSE(kenmerk.empty());
     ASSERT_TRUE(letter->get("id_document").isInt()) << log;
-    auto document = database->getTableByName("Document").getObjectById(letter->get("id_document").asInt());
+    auto document = database.table("Document").getObjectById(letter->get("id_document").asInt());
     const std::string name = "Briefschrijver - Offerte " + kenmerk + ".odt";
     EXPECT_EQ(document->get("filename").asText(), name);
 
@@ -146,7 +93,7 @@ TEST_F(LetterScript, APdfChosenThroughTheImportMenuIsFiledForThePersonAsACopy) {
                           {"documentname", "/persoon_achternaam/&quot; - &quot;/betreft/&quot; &quot;/kenmerk"},
                           {"importeren_document", "wissen"}});
 
-    writeFile(program.directory() / "script.txt",
+    ASSERT_TRUE(runScript(program,
               "select database/Persoon\n"
               "new\n"
               "set voornaam Ines\n"
@@ -160,22 +107,17 @@ TEST_F(LetterScript, APdfChosenThroughTheImportMenuIsFiledForThePersonAsACopy) {
               "wait-dialog Correspondentie\n"
               "sleep 500\n"
               "dialog-press Ok\n"
-              "close\n");  // once the dialog is gone: the file is filed before it returns
-    const pid_t pid = program.start({"-nocheckrunning"},
-                                    {{"TESSIVO_SCRIPT", (program.directory() / "script.txt").string()}});
-    ASSERT_EQ(InstalledProgram::exitStatus(pid, 180), 0) << program.log();
+              "close\n"))  // once the dialog is gone: the file is filed before it returns
+        << program.log();
     const std::string log = program.log();
-    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
-    EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
-    EXPECT_NE(log.find("script: end"), std::string::npos) << log;
+    expectCleanScript(log);
     EXPECT_NE(log.find("script: popup menu \"File\" -> File"), std::string::npos) << log;
 
-    pugi::xml_document schema;
-    auto database = connect(db(), schema);
-    const auto personIds = database->getTableByName("Persoon").getIdList(
+    ProgramDatabase database(db());
+    const auto personIds = database.table("Persoon").getIdList(
         {vexa::persistence::Condition::equals("Persoon", "achternaam", vexa::Value("Archief"))});
     ASSERT_EQ(personIds.size(), 1u) << log;
-    vexa::persistence::Table& letters = database->getTableByName("Correspondentie");
+    vexa::persistence::Table& letters = database.table("Correspondentie");
     const auto ids =
         letters.getIdList({vexa::persistence::Condition::equals("Correspondentie", "id_persoon", vexa::Value(personIds.front()))});
     ASSERT_EQ(ids.size(), 1u) << log;
@@ -185,7 +127,7 @@ TEST_F(LetterScript, APdfChosenThroughTheImportMenuIsFiledForThePersonAsACopy) {
     EXPECT_EQ(letter->get("soort").asText(), "Incoming");
     EXPECT_EQ(letter->get("tag").asText(), "'overig', .pdf");
     ASSERT_TRUE(letter->get("id_document").isInt()) << log;
-    auto document = database->getTableByName("Document").getObjectById(letter->get("id_document").asInt());
+    auto document = database.table("Document").getObjectById(letter->get("id_document").asInt());
     const fs::path filedFile = documents / ("Archief - rapport " + kenmerk + ".pdf");
     EXPECT_EQ(document->get("filename").asText(), filedFile.filename().string());
     EXPECT_EQ(document->get("extension").asText(), ".pdf");

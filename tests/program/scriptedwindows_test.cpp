@@ -7,21 +7,13 @@
 
 #include <pugixml.hpp>
 
-#include "support/installedprogram.h"
+#include "support/scriptedprogram.h"
 
 namespace tessivo::test {
 namespace {
 
 class ScriptedWindows : public DatabaseSuite<ScriptedWindows> {
 protected:
-    // Runs `script` to its end and the program to its close; false when
-    // either does not happen in time.
-    static bool run(InstalledProgram& program, const std::string& script) {
-        writeFile(program.directory() / "script.txt", script);
-        const pid_t pid = program.start({"-nocheckrunning"},
-                                        {{"TESSIVO_SCRIPT", (program.directory() / "script.txt").string()}});
-        return InstalledProgram::exitStatus(pid, 120) == 0;
-    }
     // The columns of the persons' list as the closing program wrote them.
     static std::vector<std::string> personListColumns(const InstalledProgram& program) {
         pugi::xml_document configuration;
@@ -37,7 +29,7 @@ protected:
 
 TEST_F(ScriptedWindows, AMenuEntryOpensTheListDialogWhichTheScriptFillsAndCloses) {
     InstalledProgram program(db());
-    ASSERT_TRUE(run(program,
+    ASSERT_TRUE(runScript(program,
                     "select database/Persoon\n"
                     "menu View/Customize listview\n"
                     "wait-dialog Customize listview\n"
@@ -48,16 +40,15 @@ TEST_F(ScriptedWindows, AMenuEntryOpensTheListDialogWhichTheScriptFillsAndCloses
                     "dialog-set Listview Zoeknaam\n"
                     "dialog-press Up\n"
                     "dialog-press Ok\n"
-                    "close\n"))
+                    "close\n",
+                          {}, 120))
         << program.log();
     const std::string log = program.log();
     EXPECT_NE(log.find("script: menu entry View/Customize listview"), std::string::npos) << log;
     EXPECT_NE(log.find("script: seen dialog Customize listview"), std::string::npos) << log;
     // Escape closed the export dialog without exporting.
     EXPECT_EQ(log.find("EXPORT:"), std::string::npos) << log;
-    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
-    EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
-    EXPECT_NE(log.find("script: end"), std::string::npos) << log;
+    expectCleanScript(log);
 
     // Removed, added again at the end, then moved up one place.
     const std::vector<std::string> columns = personListColumns(program);
@@ -69,7 +60,7 @@ TEST_F(ScriptedWindows, KeysReachTheMainMenuTheShownViewAndTheDialogOnTop) {
     InstalledProgram program(db());
     // F4 is an accelerator of the main window's menu, F6 one of the table
     // view; Escape closes the dialog on top as its Cancel button.
-    ASSERT_TRUE(run(program,
+    ASSERT_TRUE(runScript(program,
                     "select database/Persoon\n"
                     "key F4\n"
                     "wait-dialog Export\n"
@@ -77,16 +68,15 @@ TEST_F(ScriptedWindows, KeysReachTheMainMenuTheShownViewAndTheDialogOnTop) {
                     "key F6\n"
                     "wait-dialog Customize listview\n"
                     "dialog-press Ok\n"
-                    "close\n"))
+                    "close\n",
+                          {}, 120))
         << program.log();
     const std::string log = program.log();
     EXPECT_NE(log.find("script: seen dialog Export"), std::string::npos) << log;
     EXPECT_NE(log.find("script: seen dialog Customize listview"), std::string::npos) << log;
     // Escape closed the export dialog without exporting.
     EXPECT_EQ(log.find("EXPORT:"), std::string::npos) << log;
-    EXPECT_EQ(log.find("script: failed"), std::string::npos) << log;
-    EXPECT_EQ(log.find("script: timeout"), std::string::npos) << log;
-    EXPECT_NE(log.find("script: end"), std::string::npos) << log;
+    expectCleanScript(log);
 }
 
 TEST_F(ScriptedWindows, AStaleSavedCollectionCostsNothingElseAndIsWrittenBack) {
@@ -107,7 +97,7 @@ TEST_F(ScriptedWindows, AStaleSavedCollectionCostsNothingElseAndIsWrittenBack) {
               "<card name=\"Persoon\"><collections><collection name=\"Leveranciers\">" + sort +
                   "</collection></collections></card>"
               "</cards>\n");
-    ASSERT_TRUE(run(program, "select database/Persoon\nclose\n")) << program.log();
+    ASSERT_TRUE(runScript(program, "select database/Persoon\nclose\n", {}, 120)) << program.log();
 
     pugi::xml_document written;
     ASSERT_TRUE(written.load_file((program.directory() / "user-data" / "xml" / "collection.xml").c_str()));
@@ -127,14 +117,15 @@ TEST_F(ScriptedWindows, AStaleSavedCollectionCostsNothingElseAndIsWrittenBack) {
 
 TEST_F(ScriptedWindows, TheMainMenusDrawnButtonsOpenTheirViews) {
     InstalledProgram program(db());
-    ASSERT_TRUE(run(program,
+    ASSERT_TRUE(runScript(program,
                     "select database/Hoofdmenu\n"
                     "button Organisations\n"
                     "sleep 300\n"
                     "select database/Hoofdmenu\n"
                     "button Persons\n"
                     "sleep 300\n"
-                    "close\n"))
+                    "close\n",
+                          {}, 120))
         << program.log();
     const std::string log = program.log();
     EXPECT_NE(log.find("script: button Organisations found"), std::string::npos) << log;
@@ -149,11 +140,12 @@ TEST_F(ScriptedWindows, TheMainMenusDrawnButtonsOpenTheirViews) {
 
 TEST_F(ScriptedWindows, WhatTheScriptCannotFindIsLoggedAndTheRunGoesOn) {
     InstalledProgram program(db());
-    ASSERT_TRUE(run(program,
+    ASSERT_TRUE(runScript(program,
                     "select database/Persoon\n"
                     "menu View/Nothing like this\n"
                     "dialog-press Ok\n"
-                    "close\n"))
+                    "close\n",
+                          {}, 120))
         << program.log();
     const std::string log = program.log();
     EXPECT_NE(log.find("script: failed: no entry Nothing like this in the menu View"), std::string::npos) << log;

@@ -4,11 +4,8 @@
 
 #include <cstdlib>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
-
 #include "support/stdapp_fixture.h"
+#include "support/windowpicture.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/fields/fieldctrl.h"
 
@@ -35,16 +32,7 @@ TEST_F(LinkedDialog, AJunctionDialogShowsBothLinkedRecords) {
         wxMilliSleep(20);
     }
     EXPECT_TRUE(dialog->IsShown());
-    if (const char* dir = std::getenv("TESSIVO_SHOTS_DIR")) {
-        wxInitAllImageHandlers();
-        wxClientDC screen(dialog.get());
-        const wxSize size = dialog->GetClientSize();
-        wxBitmap picture(size.GetWidth(), size.GetHeight());
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        EXPECT_TRUE(picture.SaveFile(std::string(dir) + "/linked-card-dialog.png", wxBITMAP_TYPE_PNG));
-    }
+    EXPECT_TRUE(savePicture(dialog.get(), "linked-card-dialog"));
     dialog->Hide();
     dialog->getCollection().abort();
 }

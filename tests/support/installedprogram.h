@@ -11,7 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,11 +22,44 @@
 
 #include "support/testdatabase.h"
 #include "support/testenv.h"
+#include "support/testworkstation.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/dbobject.h"
 #include "vexa/persistence/table.h"
 
 namespace tessivo::test {
+
+// The test database as a workstation of the test sees it beside the
+// programs: the built schema description, initialised.
+class ProgramDatabase {
+public:
+    explicit ProgramDatabase(const TestDatabase& database) {
+        if (!schema_.load_file(TESSIVO_BUILD_DIR "/bin/xml/database.xml"))
+            throw std::runtime_error("the built schema description cannot be read");
+        database_ = std::make_unique<vexa::persistence::Database>(
+            schema_.document_element().first_child(), database.server().host, database.path(), database.password());
+        database_->initialize();
+    }
+    ProgramDatabase(const ProgramDatabase&) = delete;
+    ProgramDatabase& operator=(const ProgramDatabase&) = delete;
+
+    vexa::persistence::Database& operator*() { return *database_; }
+    vexa::persistence::Database* operator->() { return database_.get(); }
+    vexa::persistence::Table& table(const std::string& name) { return database_->getTableByName(name); }
+    // A record of `name` with `values` over every column's default.
+    std::int64_t add(const std::string& name, const vexa::persistence::ValuesMap& values) {
+        return addRecord(table(name), values);
+    }
+    // Removes every record of `tables`, in the order given (referring tables first).
+    void empty(const std::vector<std::string>& tables) {
+        for (const std::string& name : tables)
+            for (std::int64_t id : table(name).getIdList()) table(name).removeObjectById(id);
+    }
+
+private:
+    pugi::xml_document schema_;
+    std::unique_ptr<vexa::persistence::Database> database_;
+};
 
 // An installed tree in a temporary directory: a copy of the program, the
 // built description files and data, and settings that name the test
@@ -121,20 +156,11 @@ private:
     // ("Uw bedrijfsnaam" is the name of a new installation) in the
     // Netherlands.
     static void setCompanyName(const TestDatabase& database, const std::string& name) {
-        pugi::xml_document schema;
-        if (!schema.load_file(TESSIVO_BUILD_DIR "/bin/xml/database.xml"))
-            throw std::runtime_error("the built schema description cannot be read");
-        vexa::persistence::Database workstation(schema.document_element().first_child(), database.server().host,
-                                                database.path(), database.password());
-        workstation.initialize();
-        vexa::persistence::Table& company = workstation.getTableByName("Bedrijfsgegevens");
-        vexa::persistence::ValuesMap values;
-        for (std::size_t i = 0; i < company.getColumnNames().size(); ++i)
-            values[company.getColumnNames()[i]] = company.getColumnTypes()[i]->defaultValue();
-        values["naam"] = name;
+        ProgramDatabase workstation(database);
+        vexa::persistence::Table& company = workstation.table("Bedrijfsgegevens");
         // The persons' country comes from the company's when they give none.
-        values["land"] = std::string("Nederland");
-        if (company.addObjectWhenEmpty(values)) return;
+        if (company.addObjectWhenEmpty(withDefaults(company, {{"naam", name}, {"land", std::string("Nederland")}})))
+            return;
         for (std::int64_t id : company.getIdList()) {
             auto record = company.getObjectById(id);
             record->set("naam", name);

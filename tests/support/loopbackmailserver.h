@@ -3,8 +3,9 @@
 // the system's /usr/bin/python3. Each message received is parsed by Python's email package and
 // stored as a directory "NNN" under the server's folder: "envelope.txt"
 // (sender, then each recipient on a line), "headers.txt" ("From", "To",
-// "Subject" decoded, "Content-Type"), "text.txt" (the plain text part,
-// decoded, line ends as line feeds) and "attachments/<file name>" (each attachment, decoded).
+// "Subject" decoded, "Content-Type"), "text.txt" and "html.txt" (the plain
+// text and HTML parts, decoded, line ends as line feeds) and
+// "attachments/<file name>" (each attachment, decoded).
 #pragma once
 
 #include <arpa/inet.h>
@@ -49,11 +50,15 @@ public:
 
     // "127.0.0.1:<port>", as the mail hosts are given.
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    int port() const { return port_; }
 
     struct Message {
-        std::string envelope;
+        std::string envelope;  // the sender, then each recipient, a line each
+        std::string sender;
+        std::vector<std::string> recipients;
         std::map<std::string, std::string> headers;
         std::string text;
+        std::string html;
         std::map<std::string, std::string> attachments;  // file name -> content
     };
     // The messages received so far, in order.
@@ -66,17 +71,27 @@ public:
         for (const auto& d : dirs) {
             Message m;
             m.envelope = readFile(d / "envelope.txt");
+            std::istringstream envelope(m.envelope);
+            std::getline(envelope, m.sender);
+            for (std::string line; std::getline(envelope, line);) m.recipients.push_back(line);
             std::istringstream headers(readFile(d / "headers.txt"));
             for (std::string line; std::getline(headers, line);) {
                 const auto colon = line.find(": ");
                 if (colon != std::string::npos) m.headers[line.substr(0, colon)] = line.substr(colon + 2);
             }
             m.text = readFile(d / "text.txt");
+            m.html = readFile(d / "html.txt");
             for (const auto& a : std::filesystem::directory_iterator(d / "attachments"))
                 m.attachments[a.path().filename().string()] = readFile(a.path());
             out.push_back(std::move(m));
         }
         return out;
+    }
+    // The messages received, once `count` have arrived or `seconds` have
+    // passed.
+    std::vector<Message> messages(std::size_t count, int seconds = 10) const {
+        waitForMessages(count, seconds);
+        return messages();
     }
     // Waits until `count` messages arrived; false after `seconds`.
     bool waitForMessages(std::size_t count, int seconds = 30) const {
@@ -135,9 +150,11 @@ class Store:
         with open(os.path.join(work, "headers.txt"), "w", encoding="utf-8") as f:
             for k in ("From", "To", "Subject", "Content-Type"):
                 f.write(k + ": " + str(m.get(k, "")) + "\n")
-        body = m.get_body(preferencelist=("plain",))
-        with open(os.path.join(work, "text.txt"), "w", encoding="utf-8", newline="") as f:
-            f.write(body.get_content().replace("\r\n", "\n") if body is not None else "")
+        for kind in ("plain", "html"):
+            body = m.get_body(preferencelist=(kind,))
+            name = "text.txt" if kind == "plain" else "html.txt"
+            with open(os.path.join(work, name), "w", encoding="utf-8", newline="") as f:
+                f.write(body.get_content().replace("\r\n", "\n") if body is not None else "")
         for part in m.iter_attachments():
             with open(os.path.join(work, "attachments", part.get_filename()), "wb") as f:
                 f.write(part.get_payload(decode=True))

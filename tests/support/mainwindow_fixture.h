@@ -15,6 +15,8 @@
 #include "support/guitest.h"
 #include "support/testdatabase.h"
 #include "support/testenv.h"
+#include "support/testworkstation.h"
+#include "support/windowpicture.h"
 #include "vexa/core/paths.h"
 #include "vexa/gui/dialogs/dialogseam.h"
 #include "vexa/gui/shell/frame.h"
@@ -76,15 +78,16 @@ protected:
 
     // Adds a record with every column at its default but the ones given.
     static std::int64_t add(vexa::persistence::Table& table, const vexa::persistence::ValuesMap& values) {
-        vexa::persistence::ValuesMap all;
-        const auto& names = table.getColumnNames();
-        const auto& types = table.getColumnTypes();
-        for (std::size_t i = 0; i < names.size(); ++i) all[names[i]] = types[i]->defaultValue();
-        for (const auto& [column, value] : values) all[column] = value;
-        return table.addObject(all)->getId();
+        return addRecord(table, values);
     }
 
     vexa::gui::TableView& tableView(const std::string& table) { return *frame_->getTableView(table); }
+    // Saves the main window as <name>.png in $TESSIVO_SHOTS_DIR, when that is set.
+    void screenshot(const std::string& name) {
+        frame_->Refresh();
+        frame_->Update();
+        EXPECT_TRUE(savePicture(frame_, name));
+    }
     vexa::model::Collection& shown(const std::string& table) { return tableView(table).getCollection(); }
 
     static void writeFile(const std::filesystem::path& path, const std::string& text) {

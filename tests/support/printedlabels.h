@@ -7,15 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+
+#include "support/pdftext.h"
 
 namespace tessivo::test {
 
@@ -64,14 +63,6 @@ private:
         for (const auto& e : std::filesystem::directory_iterator(dir_, ec))
             if (e.path().extension() == ".pdf") found.insert(e.path());
         return found;
-    }
-    static std::string pdfText(const std::filesystem::path& pdf) {
-        std::string out;
-        const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        std::array<char, 4096> buffer{};
-        while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-        return out;
     }
     static std::string collapseSpaces(const std::string& text) {
         std::string out;

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "support/testdatabase.h"
+#include "support/testworkstation.h"
 #include "vexa/gui/dialogs/dialogseam.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/dbobject.h"
@@ -62,13 +63,7 @@ protected:
 
     // A record's values: every column at its default, then `fields`.
     static ValuesMap newValues(const std::string& tableName, const ValuesMap& fields) {
-        vexa::persistence::Table& table = database().getTableByName(tableName);
-        ValuesMap all;
-        const auto& names = table.getColumnNames();
-        const auto& types = table.getColumnTypes();
-        for (std::size_t i = 0; i < names.size(); ++i) all[names[i]] = types[i]->defaultValue();
-        for (const auto& [column, value] : fields) all[column] = value;
-        return all;
+        return withDefaults(database().getTableByName(tableName), fields);
     }
     static std::int64_t add(const std::string& tableName, const ValuesMap& fields) {
         return database().getTableByName(tableName).addObject(newValues(tableName, fields))->getId();

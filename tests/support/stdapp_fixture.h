@@ -81,12 +81,7 @@ protected:
 
     // A record of `name` with `values` over every column's default.
     std::int64_t add(const std::string& name, const vexa::persistence::ValuesMap& values) {
-        vexa::persistence::Table& t = table(name);
-        vexa::persistence::ValuesMap all;
-        for (std::size_t i = 0; i < t.getColumnNames().size(); ++i)
-            all[t.getColumnNames()[i]] = t.getColumnTypes()[i]->defaultValue();
-        for (const auto& [column, value] : values) all[column] = value;
-        return t.addObject(all)->getId();
+        return addRecord(table(name), values);
     }
     vexa::Value get(const std::string& name, std::int64_t id, const std::string& column) {
         table(name).removeFromCache(id);

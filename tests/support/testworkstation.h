@@ -22,6 +22,23 @@
 
 namespace tessivo::test {
 
+// The values of a new record of `table`: every column at its default, then
+// `values`.
+inline vexa::persistence::ValuesMap withDefaults(const vexa::persistence::Table& table,
+                                                 const vexa::persistence::ValuesMap& values) {
+    vexa::persistence::ValuesMap all;
+    const auto& names = table.getColumnNames();
+    const auto& types = table.getColumnTypes();
+    for (std::size_t i = 0; i < names.size(); ++i) all[names[i]] = types[i]->defaultValue();
+    for (const auto& [column, value] : values) all[column] = value;
+    return all;
+}
+
+// Adds a record of `table` with `values` over every column's default; its id.
+inline std::int64_t addRecord(vexa::persistence::Table& table, const vexa::persistence::ValuesMap& values) {
+    return table.addObject(withDefaults(table, values))->getId();
+}
+
 class TestWorkstation {
 public:
     // `schema` is a whole description ("<vexa><database>...</database></vexa>");

@@ -5,7 +5,9 @@
 #include <wx/menu.h>
 
 #include "stdapp/bedrijfsgegevens/companydata.h"
+#include "stdapp/cardfields.h"
 #include "stdapp/correspondentie/letters.h"
+#include "stdapp/documentname.h"
 #include "stdapp/etiket/etikettekst.h"
 #include "stdapp/etiket/labelprinter.h"
 #include "stdapp/formviewstdapp.h"
@@ -79,15 +81,6 @@ std::map<std::string, std::string> mailSettings() {
         }
     }
     return settings;
-}
-
-std::string documentNamePattern() {
-    try {
-        return vexa::getSetting("documentname").value_or("");
-    } catch (const std::exception& e) {
-        vexa::debug("CORRESPONDENCE: setting documentname not read:", e.what());
-        return {};
-    }
 }
 
 class SmtpMailer : public exchange::MergeMailer {
@@ -286,10 +279,7 @@ std::optional<std::int64_t> CorrespondenceCommands::addLetter(CardKind kind, std
     if (!dialog) return std::nullopt;
     gui::FormView& letter = dialog->getCard();
     auto set = [&](const std::string& column, const Value& value, bool enabled = true) {
-        if (gui::FieldCtrl* field = letter.getField(column)) {
-            field->setValue(value);
-            field->setEnabled(enabled);
-        }
+        setCardField(letter, column, value, enabled);
     };
     for (const char* column : {"id_persoon", "id_instantie", "id_functie", "id_document"})
         if (column != linkColumnOf(kind)) set(column, Value(), false);

@@ -5,8 +5,10 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
+#include "stdapp/cardfields.h"
 #include "stdapp/documentimport/documentimport.h"
 #include "stdapp/correspondentie/letters.h"
+#include "stdapp/documentname.h"
 #include "stdapp/formviewstdapp.h"
 #include "vexa/core/logger.h"
 #include "vexa/core/settings.h"
@@ -56,15 +58,6 @@ bool truthArgument(const gui::CallContext& c, std::size_t i) {
 std::optional<fs::path> pathArgument(const gui::CallContext& c, std::size_t i) {
     if (c.count() <= i || !c.call().arguments[i].isText() || c.text(i).empty()) return std::nullopt;
     return fs::path(c.text(i));
-}
-
-std::string documentNamePattern() {
-    try {
-        return vexa::getSetting("documentname").value_or("");
-    } catch (const std::exception& e) {
-        vexa::debug("DOCUMENT IMPORT: setting documentname not read:", e.what());
-        return {};
-    }
 }
 
 std::tm localNow() {
@@ -229,10 +222,7 @@ std::optional<std::int64_t> DocumentImportCommands::buildCorrespondentieDialogAn
     if (!dialog) return std::nullopt;
     gui::FormView& letter = dialog->getCard();
     auto set = [&](const std::string& column, const Value& value, bool enabled = true) {
-        if (gui::FieldCtrl* field = letter.getField(column)) {
-            field->setValue(value);
-            field->setEnabled(enabled);
-        }
+        setCardField(letter, column, value, enabled);
     };
     for (const char* column : {"id_persoon", "id_instantie", "id_functie"}) {
         auto given = values.find(column);

@@ -6,6 +6,7 @@
 #include <wx/notebook.h>
 
 #include "stdapp/correspondentie/correspondentiecommands.h"
+#include "stdapp/cardfields.h"
 #include "stdapp/medewerker/formviewmedewerker.h"
 #include "stdapp/medewerker/medewerkerlijsten.h"
 #include "stdapp/medewerker/medewerkerrapport.h"
@@ -36,17 +37,6 @@ constexpr const char* kNotes = "Notitie.id_medewerker";
 constexpr const char* kHours = "Uren.id_medewerker";
 constexpr const char* kProjects = "Project.id_medewerker";
 constexpr const char* kLetters = "Correspondentie.id_medewerker";
-
-void setField(gui::FormView& card, const std::string& column, const vexa::Value& value, bool enabled) {
-    if (gui::FieldCtrl* field = card.getField(column)) {
-        field->setValue(value);
-        field->setEnabled(enabled);
-    }
-}
-
-void focusIn(gui::FormView& card, const std::string& column) {
-    if (gui::FieldCtrl* field = card.getField(column)) field->SetFocus();
-}
 
 wxNotebook* findNotebook(wxWindow& window) {
     for (wxWindow* child : window.GetChildren()) {
@@ -145,9 +135,9 @@ void FormViewMedewerker::addUren() {
     if (!dialog) return;
     gui::FormView& hours = dialog->getCard();
     const auto author = currentAuthor().employeeId;
-    setField(hours, "id_gemaakt_door", author ? vexa::Value(*author) : vexa::Value(), false);
-    setField(hours, "datum", notitie::todayText(), true);
-    focusIn(hours, "uren");
+    setCardField(hours, "id_gemaakt_door", author ? vexa::Value(*author) : vexa::Value(), false);
+    setCardField(hours, "datum", notitie::todayText(), true);
+    focusCardField(hours, "uren");
 
     bool ok = false;
     std::optional<std::int64_t> project;
@@ -159,7 +149,7 @@ void FormViewMedewerker::addUren() {
         ok = find.ShowModal() == wxID_OK;
         if (ok) project = find.getCollection().getCurrentId();
     }
-    if (project) setField(hours, "id_project", *project, false);
+    if (project) setCardField(hours, "id_project", *project, false);
     else if (ok) gui::errormessage(this, _I("Error: Cannot open project"), _I("Report"));
     dialog->ShowModal();
 }
@@ -185,7 +175,7 @@ void FormViewMedewerker::addProject() {
                            std::string("Add Project")))
         return;
     if (RecordDialog dialog = maakKoppelingKaartDialog("Project", "id_medewerker")) {
-        focusIn(dialog->getCard(), "naam");
+        focusCardField(dialog->getCard(), "naam");
         dialog->ShowModal();
     }
 }

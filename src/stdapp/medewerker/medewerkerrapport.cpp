@@ -4,7 +4,6 @@
 
 #include "stdapp/notitie/notitierapport.h"
 #include "vexa/core/logger.h"
-#include "vexa/persistence/conditions.h"
 #include "vexa/persistence/database.h"
 #include "vexa/persistence/dbobject.h"
 #include "vexa/persistence/table.h"
@@ -13,7 +12,6 @@ namespace stdapp::medewerker {
 
 namespace {
 
-using vexa::persistence::Condition;
 using vexa::persistence::Database;
 
 std::string get(const TextValues& values, const char* column) {
@@ -85,11 +83,7 @@ vexa::gui::TablePrint employeeNotesReport(const std::vector<EmployeeNotes>& empl
                                           const std::string& subtitle, const std::string& date) {
     vexa::gui::TablePrint print = emptyPrint(title, subtitle, date);
     for (const EmployeeNotes& employee : employees) {
-        const std::size_t header = print.rows.size();
-        print.rows.push_back({employee.name, ""});
-        for (std::size_t c = 0; c < 2; ++c) print.colours.push_back({header, c, 173, 216, 230});
-        if (header > 0) print.boldRows.push_back(header - 1);  // the line above the header
-        print.boldRows.push_back(header);
+        notitie::addHeaderRow(print, {employee.name, ""});
         for (const NoteRow& note : employee.notes) addNoteRow(print, note);
     }
     return print;
@@ -106,14 +100,8 @@ std::string employeeName(Database& database, std::int64_t id) {
     auto employee = database.getTableByName("Medewerker").getObjectById(id);
     if (const auto person = idOf(employee->get("id_persoon"))) {
         try {
-            auto record = database.getTableByName("Persoon").getObjectById(*person);
-            std::string name;
-            for (const char* part : {"voornaam", "tussenvoegsel", "achternaam"}) {
-                const std::string value = textOf(record->get(part));
-                if (value.empty()) continue;
-                if (!name.empty()) name += ' ';
-                name += value;
-            }
+            const std::string name =
+                notitie::personName(database.getTableByName("Persoon").getObjectById(*person)->getStringValues());
             if (!name.empty()) return name;
         } catch (const std::exception& e) {
             vexa::debug("The person of an employee cannot be read:", *person, e.what());
@@ -124,15 +112,13 @@ std::string employeeName(Database& database, std::int64_t id) {
 
 std::vector<EmployeeNotes> readEmployeeNotes(Database& database, const std::vector<std::int64_t>& ids,
                                              const std::string& sortColumn) {
-    vexa::persistence::Table& notes = database.getTableByName("Notitie");
     std::vector<EmployeeNotes> result;
     for (std::int64_t id : ids) {
         EmployeeNotes entry;
         try {
             entry.name = employeeName(database, id);
-            for (std::int64_t n :
-                 notes.getIdList({Condition::equals("Notitie", "id_medewerker", id)}, sortColumn, true))
-                entry.notes.push_back(noteRow(database, *notes.getObjectById(n)));
+            entry.notes = notitie::readNotesOf(database, "id_medewerker", id, sortColumn,
+                                               [&](vexa::persistence::DBObject& note) { return noteRow(database, note); });
         } catch (const std::exception& e) {
             vexa::debug("An employee of the notes report cannot be read:", id, e.what());
             continue;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "stdapp/cardfields.h"
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/notitie/notitieregels.h"
 #include "stdapp/notitie/notitierapport.h"
@@ -31,17 +32,6 @@ namespace gui = vexa::gui;
 using vexa::format;
 
 const char* const kLinkColumns[] = {"id_persoon", "id_instantie", "id_functie", "id_project"};
-
-void setField(gui::FormView& card, const std::string& column, const vexa::Value& value, bool enabled) {
-    if (gui::FieldCtrl* field = card.getField(column)) {
-        field->setValue(value);
-        field->setEnabled(enabled);
-    }
-}
-
-void enableField(gui::FormView& card, const std::string& column, bool enabled) {
-    if (gui::FieldCtrl* field = card.getField(column)) field->setEnabled(enabled);
-}
 
 }  // namespace
 
@@ -137,21 +127,21 @@ void NoteCommands::addNotitie(std::optional<std::int64_t> positionId) {
         if (kind_ == NoteCard::Medewerker && std::string(column) == "id_project") continue;
         const bool fromPosition =
             kind_ == NoteCard::Functie && (std::string(column) == "id_instantie" || std::string(column) == "id_persoon");
-        if (!fromPosition) enableField(note, column, false);
+        if (!fromPosition) enableCardField(note, column, false);
     }
     if (kind_ == NoteCard::Functie) fillFromPosition(note, record->getId());
-    enableField(note, "id_gemaakt_door", false);
+    enableCardField(note, "id_gemaakt_door", false);
     if (gui::FieldCtrl* subject = note.getField("onderwerp")) subject->SetFocus();
 
     if (FormViewStdapp::settingHasValue("Projects", "True") &&
         FormViewStdapp::settingHasValue("Projects_Notes", "True")) {
         const Found project = findIn(card_, "Project", _I("Select a project"));
         if (project.ok && project.record) {
-            setField(note, "id_project", project.record->getId(), false);
+            setCardField(note, "id_project", project.record->getId(), false);
         } else if (project.ok) {
             gui::errormessage(&card_, _I("Error: Cannot open project"), _I("Report"));
         } else {
-            enableField(note, "id_project", true);
+            enableCardField(note, "id_project", true);
         }
     }
     // The note is for the logged-in employee, except on the employee card,

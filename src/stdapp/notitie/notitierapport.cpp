@@ -19,16 +19,6 @@ std::string get(const TextValues& values, const char* column) {
     return it == values.end() ? std::string() : it->second;
 }
 
-// A header row of `cells` light blue cells framed by thick lines.
-void addHeader(vexa::gui::TablePrint& print, std::vector<std::string> cells) {
-    const std::size_t header = print.rows.size();
-    const std::size_t count = cells.size();
-    print.rows.push_back(std::move(cells));
-    for (std::size_t c = 0; c < count; ++c) print.colours.push_back({header, c, 173, 216, 230});
-    if (header > 0) print.boldRows.push_back(header - 1);  // the line above the header
-    print.boldRows.push_back(header);
-}
-
 std::pair<std::string, std::string> holderHeader(NoteHolder kind, const TextValues& h) {
     const std::string phones = "T: " + get(h, "telefoon") + "\nF: " + get(h, "fax");
     switch (kind) {
@@ -73,6 +63,36 @@ TextValues noteValues(Database& database, vexa::persistence::DBObject& note) {
 
 }  // namespace
 
+void addHeaderRow(vexa::gui::TablePrint& print, std::vector<std::string> cells) {
+    const std::size_t header = print.rows.size();
+    const std::size_t count = cells.size();
+    print.rows.push_back(std::move(cells));
+    for (std::size_t c = 0; c < count; ++c) print.colours.push_back({header, c, 173, 216, 230});
+    if (header > 0) print.boldRows.push_back(header - 1);  // the line above the header
+    print.boldRows.push_back(header);
+}
+
+std::string personName(const TextValues& person) {
+    std::string name;
+    for (const char* part : {"voornaam", "tussenvoegsel", "achternaam"}) {
+        const std::string value = get(person, part);
+        if (value.empty()) continue;
+        if (!name.empty()) name += ' ';
+        name += value;
+    }
+    return name;
+}
+
+std::vector<TextValues> readNotesOf(Database& database, const char* column, std::int64_t id,
+                                    const std::string& sortColumn,
+                                    const std::function<TextValues(vexa::persistence::DBObject&)>& row) {
+    vexa::persistence::Table& notes = database.getTableByName("Notitie");
+    std::vector<TextValues> result;
+    for (std::int64_t n : notes.getIdList({Condition::equals("Notitie", column, id)}, sortColumn, true))
+        result.push_back(row(*notes.getObjectById(n)));
+    return result;
+}
+
 vexa::gui::TablePrint holderNotesReport(NoteHolder kind, const std::vector<HolderNotes>& holders,
                                         const std::string& title, const std::string& subtitle,
                                         const std::string& date) {
@@ -84,7 +104,7 @@ vexa::gui::TablePrint holderNotesReport(NoteHolder kind, const std::vector<Holde
     for (const HolderNotes& holder : holders) {
         if (holder.notes.empty()) continue;
         auto [left, right] = holderHeader(kind, holder.holder);
-        addHeader(print, {left, right});
+        addHeaderRow(print, {left, right});
         for (const TextValues& n : holder.notes)
             print.rows.push_back({"Datum: " + get(n, "datum") + "\nAf voor: " + get(n, "datum_af") +
                                       "\nGemaakt door: " + get(n, "auteur") + "\nStatus: " + get(n, "status"),
@@ -103,17 +123,8 @@ vexa::gui::TablePrint notesReport(const std::vector<NoteLine>& notes, const std:
     for (const NoteLine& line : notes) {
         std::string who;
         if (line.organisation) who = *line.organisation + "\n";
-        if (line.person) {
-            std::string name;
-            for (const char* part : {"voornaam", "tussenvoegsel", "achternaam"}) {
-                const std::string value = get(*line.person, part);
-                if (value.empty()) continue;
-                if (!name.empty()) name += ' ';
-                name += value;
-            }
-            who += name;
-        }
-        addHeader(print, {who, "", ""});
+        if (line.person) who += personName(*line.person);
+        addHeaderRow(print, {who, "", ""});
         const TextValues& n = line.note;
         print.rows.push_back({"Gemaakt op:    " + get(n, "datum") + "\n\nGemaakt door: \n" + get(n, "auteur") + "\n",
                               "Onderwerp: \n" + get(n, "onderwerp") + "\n\nNotitie: \n" + get(n, "notitie") + "\n",
@@ -136,15 +147,13 @@ std::string noteAuthor(Database& database, std::optional<std::int64_t> employeeI
 std::vector<HolderNotes> readHolderNotes(Database& database, NoteHolder kind, const std::vector<std::int64_t>& ids,
                                          const std::string& sortColumn) {
     vexa::persistence::Table& holders = database.getTableByName(holderTable(kind));
-    vexa::persistence::Table& notes = database.getTableByName("Notitie");
     std::vector<HolderNotes> result;
     for (std::int64_t id : ids) {
         HolderNotes entry;
         try {
             entry.holder = holders.getObjectById(id)->getStringValues();
-            for (std::int64_t n : notes.getIdList({Condition::equals("Notitie", holderColumn(kind), id)},
-                                                  sortColumn, true))
-                entry.notes.push_back(noteValues(database, *notes.getObjectById(n)));
+            entry.notes = readNotesOf(database, holderColumn(kind), id, sortColumn,
+                                      [&](vexa::persistence::DBObject& note) { return noteValues(database, note); });
         } catch (const std::exception& e) {
             vexa::debug("A record of the notes report cannot be read:", e.what());
             continue;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace vexa::persistence {
 class Database;
+class DBObject;
 }
 
 namespace stdapp::notitie {
@@ -45,6 +47,18 @@ struct NoteLine {
 
 vexa::gui::TablePrint notesReport(const std::vector<NoteLine>& notes, const std::string& title,
                                   const std::string& subtitle, const std::string& date);
+
+// Adds a header row of `cells` light blue cells framed by thick lines.
+void addHeaderRow(vexa::gui::TablePrint& print, std::vector<std::string> cells);
+
+// The first name, prefix and last name in `person`, joined by single blanks.
+std::string personName(const TextValues& person);
+
+// The notes whose `column` is `id`, sorted on `sortColumn`, each as `row`
+// makes it. Throws when a note cannot be read.
+std::vector<TextValues> readNotesOf(vexa::persistence::Database& database, const char* column, std::int64_t id,
+                                    const std::string& sortColumn,
+                                    const std::function<TextValues(vexa::persistence::DBObject&)>& row);
 
 // The author of a note: the `inlognaam` of employee `employeeId`, "" for
 // none, the translated "Deleted employee" when it cannot be read.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "stdapp/cardfields.h"
 #include "stdapp/notitie/notitiecommands.h"
 #include "stdapp/project/projectregels.h"
 #include "vexa/core/globals.h"
@@ -38,21 +39,11 @@ using vexa::format;
 const char* const kRelationTables[] = {"Instantie", "Persoon", "Functie"};
 const char* const kRelationColumns[] = {"id_instantie", "id_persoon", "id_functie"};
 
-void setField(gui::FormView& card, const std::string& column, const vexa::Value& value) {
-    if (gui::FieldCtrl* field = card.getField(column)) field->setValue(value);
-}
-void enableField(gui::FormView& card, const std::string& column, bool enabled) {
-    if (gui::FieldCtrl* field = card.getField(column)) field->setEnabled(enabled);
-}
-void focusField(gui::FormView& card, const std::string& column) {
-    if (gui::FieldCtrl* field = card.getField(column)) field->SetFocus();
-}
-
 // Fills the organisation and person of a new record from position `positionId`.
 void fillFromPosition(FormViewStdapp& owner, gui::FormView& card, std::int64_t positionId) {
     auto position = owner.getTableByName("Functie").getObjectById(positionId);
-    setField(card, "id_instantie", position->get("id_instantie"));
-    setField(card, "id_persoon", position->get("id_persoon"));
+    setCardField(card, "id_instantie", position->get("id_instantie"));
+    setCardField(card, "id_persoon", position->get("id_persoon"));
 }
 
 std::string settingText(const std::string& name) {
@@ -110,7 +101,7 @@ FormViewProject::FormViewProject(wxWindow* parent, std::shared_ptr<vexa::model::
 
 void FormViewProject::onNew() {
     FormViewStdapp::onNew();
-    focusField(*this, "naam");
+    focusCardField(*this, "naam");
 }
 
 bool FormViewProject::onPreStore() {
@@ -126,7 +117,7 @@ bool FormViewProject::onPreStore() {
     const auto refusal = projectStoreRules(values, context);
     if (refusal) {
         gui::errormessage(this, _I(refusal->refusal.message), _I(refusal->refusal.title));
-        focusField(*this, refusal->focus);
+        focusCardField(*this, refusal->focus);
         return false;
     }
     setFieldValues(values);
@@ -184,17 +175,17 @@ void FormViewProject::addNotitie() {
     RecordDialog dialog = maakKoppelingKaartDialog("Notitie", "id_project");
     if (!dialog) return;
     gui::FormView& note = dialog->getCard();
-    for (const char* column : kRelationColumns) enableField(note, column, false);
+    for (const char* column : kRelationColumns) enableCardField(note, column, false);
     if (linked) {
-        setField(note, kRelationColumns[kind], linked->getId());
+        setCardField(note, kRelationColumns[kind], linked->getId());
         if (kind == 2) fillFromPosition(*this, note, linked->getId());
     }
     if (const auto employee = currentAuthor().employeeId) {
-        setField(note, "id_medewerker", *employee);
-        setField(note, "id_gemaakt_door", *employee);
+        setCardField(note, "id_medewerker", *employee);
+        setCardField(note, "id_gemaakt_door", *employee);
     }
-    setField(note, "datum", notitie::todayText());
-    focusField(note, "onderwerp");
+    setCardField(note, "datum", notitie::todayText());
+    focusCardField(note, "onderwerp");
     dialog->ShowModal();
 }
 
@@ -237,11 +228,11 @@ void FormViewProject::addUren() {
     if (!dialog) return;
     gui::FormView& hours = dialog->getCard();
     if (const auto employee = currentAuthor().employeeId) {
-        setField(hours, "id_medewerker", *employee);
-        setField(hours, "id_gemaakt_door", *employee);
+        setCardField(hours, "id_medewerker", *employee);
+        setCardField(hours, "id_gemaakt_door", *employee);
     }
-    setField(hours, "datum", notitie::todayText());
-    focusField(hours, "uren");
+    setCardField(hours, "datum", notitie::todayText());
+    focusCardField(hours, "uren");
     dialog->ShowModal();
 }
 
@@ -407,7 +398,7 @@ bool FormViewUren::onPreStore() {
     setChangeDate();
     if (const auto refusal = hoursStoreRules(getFieldValues())) {
         gui::errormessage(this, _I(refusal->refusal.message), _I(refusal->refusal.title));
-        focusField(*this, refusal->focus);
+        focusCardField(*this, refusal->focus);
         return false;
     }
     return true;

@@ -4,14 +4,12 @@
 
 #include <cstdlib>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/textctrl.h>
 
 #include "stdapp/bedrijfsgegevens/companydatadialog_ui.h"
 #include "stdapp/bedrijfsgegevens/companydatagate.h"
 #include "support/stdapp_fixture.h"
+#include "support/windowpicture.h"
 
 namespace tessivo::test {
 namespace {
@@ -39,16 +37,7 @@ TEST_F(CompanyDataShot, TheDialogShowsEveryFieldInItsPlace) {
         const wxRect where(dialog->ScreenToClient(field->GetScreenPosition()), field->GetSize());
         EXPECT_TRUE(inside.Contains(where)) << column;
     }
-    if (const char* dir = std::getenv("TESSIVO_SHOTS_DIR")) {
-        wxInitAllImageHandlers();
-        wxClientDC screen(dialog.get());
-        const wxSize size = dialog->GetClientSize();
-        wxBitmap picture(size.GetWidth(), size.GetHeight());
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        EXPECT_TRUE(picture.SaveFile(std::string(dir) + "/company-data-dialog.png", wxBITMAP_TYPE_PNG));
-    }
+    EXPECT_TRUE(savePicture(dialog.get(), "company-data-dialog"));
     dialog->Hide();
 }
 

@@ -5,14 +5,12 @@
 
 #include <cstdlib>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/notebook.h>
 
 #include "stdapp/persoon/formviewpersoon.h"
 #include "support/correspondence_fixture.h"
 #include "support/office.h"
+#include "support/windowpicture.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/interactive.h"
 
@@ -64,14 +62,7 @@ TEST_F(CorrespondenceShot, APersonsCorrespondenceListAndALetterFromATemplate) {
     EXPECT_TRUE(fs::is_regular_file(rendered));
 
     if (const char* dir = std::getenv("TESSIVO_SHOTS_DIR")) {
-        wxInitAllImageHandlers();
-        wxClientDC screen(window_);
-        const wxSize size(std::min(window_->GetClientSize().GetWidth(), 860), 440);
-        wxBitmap shot(size.GetWidth(), size.GetHeight());
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        EXPECT_TRUE(shot.SaveFile(std::string(dir) + "/person-correspondence.png", wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(savePicture(window_, "person-correspondence", wxSize(860, 440)));
         std::error_code error;
         fs::copy_file(rendered, fs::path(dir) / "letter-from-template.pdf", fs::copy_options::overwrite_existing, error);
         EXPECT_FALSE(error) << error.message();

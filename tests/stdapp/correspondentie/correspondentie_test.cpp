@@ -15,8 +15,8 @@
 #include "stdapp/persoon/formviewpersoon.h"
 #include "stdapp/persoon/persoonregels.h"
 #include "support/atonce.h"
+#include "support/loopbackmailserver.h"
 #include "support/office.h"
-#include "support/smtp_sink.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/interactive.h"
 #include "vexa/gui/fields/fieldctrl.h"
@@ -284,8 +284,7 @@ TEST_F(Correspondence, AMailingNeedsASubjectAndCancellingItMakesNothing) {
 }
 
 TEST_F(Correspondence, ALetterFromAnEmailTemplateIsSentToThePersonWithTheLettersSubject) {
-    SmtpSink sink;
-    ASSERT_TRUE(sink.running()) << "the test mail server did not start (Debian python3-aiosmtpd)";
+    LoopbackMailServer sink;
     useSettings("<data name=\"smtp_server\" value=\"127.0.0.1\"/><data name=\"smtp_port\" value=\"" +
                 std::to_string(sink.port()) +
                 "\"/><data name=\"smtp_security\" value=\"none\"/>"
@@ -307,9 +306,9 @@ TEST_F(Correspondence, ALetterFromAnEmailTemplateIsSentToThePersonWithTheLetters
     EXPECT_EQ(answers_.asked().front().title, "Send email");
     const auto messages = sink.messages(1);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("\"rcpt\": [\"jan@example.org\"]"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("\"subject\": \"Uw aanvraag\""), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("Geachte heer Jansen,"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].recipients, std::vector<std::string>{"jan@example.org"});
+    EXPECT_EQ(messages[0].headers.at("Subject"), "Uw aanvraag");
+    EXPECT_NE(messages[0].text.find("Geachte heer Jansen,"), std::string::npos) << messages[0].text;
 }
 
 TEST_F(Correspondence, OrganisationsAndPositionsGetTheirAddressBlockAndContactFields) {
@@ -369,8 +368,7 @@ TEST_F(Correspondence, OrganisationsAndPositionsGetTheirAddressBlockAndContactFi
 }
 
 TEST_F(Correspondence, AMailingFromAnEmailTemplateSendsOneMessagePerAddressee) {
-    SmtpSink sink;
-    ASSERT_TRUE(sink.running()) << "the test mail server did not start (Debian python3-aiosmtpd)";
+    LoopbackMailServer sink;
     useSettings("<data name=\"smtp_server\" value=\"127.0.0.1\"/><data name=\"smtp_port\" value=\"" +
                 std::to_string(sink.port()) +
                 "\"/><data name=\"smtp_security\" value=\"none\"/>"
@@ -399,10 +397,10 @@ TEST_F(Correspondence, AMailingFromAnEmailTemplateSendsOneMessagePerAddressee) {
     ASSERT_TRUE(card.correspondence().verstuurMailing(sjabloon));
     const auto messages = sink.messages(2);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find("\"rcpt\": [\"anna@example.org\"]"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[1].find("\"rcpt\": [\"cor@example.org\"]"), std::string::npos) << messages[1];
-    for (const auto& m : messages) EXPECT_NE(m.find("\"subject\": \"Nieuws van ons\""), std::string::npos) << m;
-    EXPECT_NE(messages[1].find("Geachte heer Corsma,"), std::string::npos) << messages[1];
+    EXPECT_EQ(messages[0].recipients, std::vector<std::string>{"anna@example.org"});
+    EXPECT_EQ(messages[1].recipients, std::vector<std::string>{"cor@example.org"});
+    for (const auto& m : messages) EXPECT_EQ(m.headers.at("Subject"), "Nieuws van ons");
+    EXPECT_NE(messages[1].text.find("Geachte heer Corsma,"), std::string::npos) << messages[1].text;
     EXPECT_EQ(answers_.asked().back().message, "2 e-mails sent, 1 cards without an e-mail address skipped, 0 failed.");
 }
 

@@ -182,6 +182,12 @@ protected:
         for (const fs::path& f : files) answer.paths.push_back(f.string());
         files_.answerFiles(answer);
     }
+    // The persons card with person `id` current.
+    stdapp::persoon::FormViewPersoon& personCard(std::int64_t id) {
+        auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
+        collection("Persoon")->setCurrentNumberById(id);
+        return card;
+    }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
         for (const auto& m : files_.asked()) out.push_back(m.message);
@@ -201,8 +207,7 @@ protected:
 TEST_F(DocumentImport, APdfAndAnEmailFiledForAPersonBecomeIncomingCorrespondenceWithTheirCopies) {
     importSettings("bewaren");
     const std::int64_t jansen = person("Jan", "Jansen");
-    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& card = personCard(jansen);
     vexa::gui::ScopedNonInteractive quiet;
     const fs::path pdf = inboxFile("rapport.pdf");
     const fs::path mail = inboxFile("bericht.eml");
@@ -255,8 +260,7 @@ TEST_F(DocumentImport, APdfAndAnEmailFiledForAPersonBecomeIncomingCorrespondence
 TEST_F(DocumentImport, TwoFilesOfTheSameNameGetTwoFilesAndNoDocumentIsReplaced) {
     importSettings("bewaren");
     const std::int64_t jansen = person("Jan", "Jansen");
-    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& card = personCard(jansen);
     vexa::gui::ScopedNonInteractive quiet;
     // A file another program left under the name the first document gets.
     writeFile(documents_ / "Jansen - rapport 1.pdf", "ouder");
@@ -277,8 +281,7 @@ TEST_F(DocumentImport, TwoFilesOfTheSameNameGetTwoFilesAndNoDocumentIsReplaced) 
 TEST_F(DocumentImport, WissenRemovesTheSourceOnlyAfterTheCopyIsStored) {
     importSettings("wissen", false);
     const std::int64_t jansen = person("Jan", "Jansen");
-    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& card = personCard(jansen);
     vexa::gui::ScopedNonInteractive quiet;
 
     const fs::path pdf = inboxFile("rapport.pdf");
@@ -309,8 +312,7 @@ TEST_F(DocumentImport, WissenRemovesTheSourceOnlyAfterTheCopyIsStored) {
 TEST_F(DocumentImport, WissenKeepsASourceThatIsAlreadyTheFileOfAnotherDocumentAndSaysWhy) {
     importSettings("wissen", false);
     const std::int64_t jansen = person("Jan", "Jansen");
-    auto& persons = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& persons = personCard(jansen);
     vexa::gui::ScopedNonInteractive quiet;
     const std::string kept = "The original file %s was kept: it is the file of another document.";
 
@@ -356,8 +358,7 @@ TEST_F(DocumentImport, WissenKeepsASourceThatIsAlreadyTheFileOfAnotherDocumentAn
 TEST_F(DocumentImport, VraagMijAsksOncePerFileAndDeletesOnlyWhatTheUserLetsGo) {
     importSettings("vraag mij");
     const std::int64_t jansen = person("Jan", "Jansen");
-    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& card = personCard(jansen);
     vexa::gui::ScopedNonInteractive quiet;
     const fs::path pdf = inboxFile("rapport.pdf");
     const fs::path mail = inboxFile("bericht.eml");
@@ -376,8 +377,7 @@ TEST_F(DocumentImport, VraagMijAsksOncePerFileAndDeletesOnlyWhatTheUserLetsGo) {
 TEST_F(DocumentImport, NothingIsFiledWhenTheChooserIsCancelledOrTheCardIsBeingEdited) {
     importSettings("wissen");
     const std::int64_t jansen = person("Jan", "Jansen");
-    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& card = personCard(jansen);
     vexa::gui::ScopedNonInteractive quiet;
 
     EXPECT_TRUE(card.documentImport().addExternalDocument().empty());  // the chooser answers Cancel
@@ -409,8 +409,7 @@ TEST_F(DocumentImport, APositionsDocumentRefersToThePositionItsPersonAndItsOrgan
     choose({inboxFile("rapport.pdf")});
     const auto fromPosition = positions.documentImport().addExternalDocument();
     // ... and from the persons card, for the current position of its positions list.
-    auto& persons = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& persons = personCard(jansen);
     auto& list = persons.getRefereeLists().at("Functie.id_persoon")->getCollection();
     list.setCurrentNumberById(functie);
     choose({inboxFile("bericht.eml")});
@@ -432,8 +431,7 @@ TEST_F(DocumentImport, APositionsDocumentRefersToThePositionItsPersonAndItsOrgan
 TEST_F(DocumentImport, SeveralFilesAreFiledWithoutDialogsAndOneFileInTheDialog) {
     importSettings("bewaren");
     const std::int64_t jansen = person("Jan", "Jansen");
-    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& card = personCard(jansen);
     writeFile(inbox_ / "notities.txt", "aantekeningen");
     {
         ModalDriver noDialog({});
@@ -467,8 +465,7 @@ TEST_F(DocumentImport, TheProjectIsAskedWhenTheSettingsSaySoAndTheButtonsCallsRu
     const std::int64_t bedrijf = add("Instantie", {{"naam", "Bouw"}, {"naam_officieel", "Bouw BV"}});
     const std::int64_t functie = add("Functie", {{"id_persoon", jansen}, {"id_instantie", bedrijf}});
     const std::int64_t project = add("Project", {{"naam", "Verbouwing"}});
-    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& card = personCard(jansen);
     card.getRefereeLists().at("Functie.id_persoon")->getCollection().setCurrentNumberById(functie);
     vexa::gui::ScopedNonInteractive quiet;
     vexa::gui::interactiveMode().defaultObjectId = project;  // what the project's find dialog answers
@@ -492,8 +489,7 @@ TEST_F(DocumentImport, TheProjectIsAskedWhenTheSettingsSaySoAndTheButtonsCallsRu
 TEST_F(DocumentImport, AFileHandedOverByPathIsFiledAsAScanAndRemovedOnlyOnceFiled) {
     importSettings("bewaren");
     const std::int64_t jansen = person("Jan", "Jansen");
-    auto& card = this->card<stdapp::persoon::FormViewPersoon>("Persoon");
-    collection("Persoon")->setCurrentNumberById(jansen);
+    auto& card = personCard(jansen);
     const fs::path scan = inboxFile("rapport.pdf");
     {
         // A scan has no subject: a record dialog that is not shown cannot store it.

@@ -5,24 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <set>
-#include <thread>
 
 #include "stdapp/etiket/etikettekst.h"
 #include "stdapp/etiket/labelprinter.h"
+#include "support/printedlabels.h"
 #include "vexa/gui/dialogs/dialogseam.h"
 #include "vexa/gui/dialogs/messagebox.h"
 #include "vexa/languages/languages.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace stdapp::etiket;
@@ -37,80 +29,15 @@ std::string env(const char* name) {
     return v ? v : "";
 }
 
-// The standard output of a program started with `args`; empty when it fails.
-std::string run(std::vector<std::string> args) {
-    fs::path out = fs::temp_directory_path() / ("labeltest-out-" + std::to_string(::getpid()));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    bool ok = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-              ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(out);
-    return ok ? text : std::string();
-}
-
-std::set<fs::path> pdfsIn(const fs::path& dir) {
-    std::set<fs::path> pdfs;
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".pdf") pdfs.insert(e.path());
-    return pdfs;
-}
-
-std::string collapseSpaces(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += c;
-    }
-    return out;
-}
-
 class LabelPrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        printer_ = env("TESSIVO_TEST_LABEL_PRINTER");
-        outDir_ = env("TESSIVO_TEST_LABEL_DIR");
-        ASSERT_FALSE(printer_.empty() || outDir_.empty())
-            << "the label printer is not set up: eval \"$(scripts/cups-server.sh start)\"";
-        before_ = pdfsIn(outDir_);
-    }
-
-    // The text of the one PDF printed since SetUp, waiting for it up to a minute.
-    std::string printedText() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const fs::path& pdf : pdfsIn(outDir_)) {
-                if (before_.count(pdf)) continue;
-                // The printer writes the file and then hands it over: read it once it is whole.
-                std::string text = run({"pdftotext", "-layout", pdf.string(), "-"});
-                if (!text.empty()) {
-                    before_.insert(pdf);
-                    fs::remove(pdf);
-                    return collapseSpaces(text);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        ADD_FAILURE() << "no label appeared in " << outDir_;
-        return {};
-    }
+    void SetUp() override { ASSERT_TRUE(labels_.ready()) << tessivo::test::PrintedLabels::setUpHint(); }
 
     LabelSettings settings(const fs::path& file, const std::string& field = "ADRES") {
-        return {file.string(), printer_, field};
+        return {file.string(), labels_.printer(), field};
     }
 
-    std::string printer_;
-    fs::path outDir_;
-    std::set<fs::path> before_;
+    tessivo::test::PrintedLabels labels_;
     vexa::gui::ScriptedDialogSeam seam_;
     vexa::gui::ScopedDialogSeam scoped_{seam_};
 };
@@ -127,15 +54,13 @@ TEST_F(LabelPrinterTest, PrintsAPersonsLabel) {
     EXPECT_EQ(printDymo(text, settings(kShippedTemplate, "")), PrintResult::Printed);
     EXPECT_TRUE(seam_.asked().empty());
 
-    std::string printed = printedText();
-    EXPECT_NE(printed.find("De heer J. de Vries\nMuseumstraat 1\n1071 XX AMSTERDAM"), std::string::npos) << printed;
+    labels_.waitFor("De heer J. de Vries\nMuseumstraat 1\n1071 XX AMSTERDAM");
 }
 
 TEST_F(LabelPrinterTest, NamedFieldOfATwoFieldLabelGetsTheText) {
     EXPECT_EQ(printDymo("Binnenhof 1 & 1a\n2513 AA 's-GRAVENHAGE <NL>", settings(kFixtures / "naam-en-adres.glabels")),
               PrintResult::Printed);
-    std::string printed = printedText();
-    EXPECT_NE(printed.find("Binnenhof 1 & 1a\n2513 AA 's-GRAVENHAGE <NL>"), std::string::npos) << printed;
+    const std::string printed = labels_.waitFor("Binnenhof 1 & 1a\n2513 AA 's-GRAVENHAGE <NL>");
     EXPECT_EQ(printed.find("${"), std::string::npos) << "an unfilled field was printed: " << printed;
 }
 

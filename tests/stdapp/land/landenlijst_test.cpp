@@ -110,13 +110,7 @@ TEST_F(CountryList, ASecondStartAddsNone) {
 }
 
 TEST_F(CountryList, ACountryTableInUseIsLeftAlone) {
-    auto own = [this](const std::string& name) {
-        vexa::persistence::ValuesMap values;
-        for (std::size_t i = 0; i < land().getColumnNames().size(); ++i)
-            values[land().getColumnNames()[i]] = land().getColumnTypes()[i]->defaultValue();
-        values["landnaam"] = name;
-        return land().addObject(values)->getId();
-    };
+    auto own = [this](const std::string& name) { return addRecord(land(), {{"landnaam", name}}); };
     own("Nederland");
     ASSERT_EQ(landenlijstGate(state_), GateResult::GoOn);
     EXPECT_EQ(land().getSize(), 1);

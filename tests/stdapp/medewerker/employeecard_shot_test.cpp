@@ -6,10 +6,6 @@
 
 #include <cstdlib>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
-
 #include "stdapp/medewerker/formviewmedewerker.h"
 #include <wx/notebook.h>
 
@@ -43,16 +39,7 @@ TEST_F(EmployeeCardShot, TheCardShowsTheEmployeeButNotThePassword) {
     auto& password = dynamic_cast<vexa::gui::PassField&>(*card.getField("wachtwoord"));
     EXPECT_EQ(password.getText(), "");
     EXPECT_TRUE(password.hasStoredValue());
-    if (const char* dir = std::getenv("TESSIVO_SHOTS_DIR")) {
-        wxInitAllImageHandlers();
-        wxClientDC screen(window_);
-        const wxSize size(std::min(window_->GetClientSize().GetWidth(), 860), 480);
-        wxBitmap picture(size.GetWidth(), size.GetHeight());
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        EXPECT_TRUE(picture.SaveFile(std::string(dir) + "/employee-card.png", wxBITMAP_TYPE_PNG));
-    }
+    EXPECT_TRUE(savePicture(window_, "employee-card", wxSize(860, 480)));
 }
 
 TEST_F(EmployeeCardShot, TheTasksPageShowsTheEmployeesNotesLettersHoursAndProjects) {

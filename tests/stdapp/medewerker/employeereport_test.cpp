@@ -5,12 +5,10 @@
 // titled with the employee's name.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "stdapp/medewerker/medewerkerrapport.h"
+#include "support/pdftext.h"
 #include "support/stdapp_fixture.h"
 #include "vexa/gui/reporting/tableprint.h"
 
@@ -18,18 +16,6 @@ namespace tessivo::test {
 namespace {
 
 using namespace stdapp::medewerker;
-
-std::string pdfText(const vexa::gui::TablePrint& print, const std::string& name) {
-    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / (name + ".pdf");
-    EXPECT_EQ(vexa::gui::saveTablePrintPdf(print, pdf), "");
-    std::string out;
-    const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    std::filesystem::remove(pdf);
-    return out;
-}
 
 class EmployeeNotesReport : public StdappTest {
 protected:
@@ -81,7 +67,7 @@ TEST_F(EmployeeNotesReport, EachNoteTellsWhomItConcernsWithTheirTelephone) {
     }
 
     const std::string text =
-        pdfText(employeeNotesReport(rows, "Medewerker", "Maart", "07-03-2024"), "employeenotes_test");
+        tablePrintText(employeeNotesReport(rows, "Medewerker", "Maart", "07-03-2024"), "employeenotes_test");
     // The narrow first column wraps the relation's name.
     for (const char* line : {"Medewerker - Maart", "Jan de Vries", "Bouw - Piet Pietersen", "Telnr: 06 12345678",
                              "Af voor: 2024/04/01", "Status: Onafgerond", "Over de offerte", "Bouw B.V.",
@@ -98,7 +84,7 @@ TEST_F(EmployeeNotesReport, EachNoteTellsWhomItConcernsWithTheirTelephone) {
 TEST_F(EmployeeNotesReport, TheCardsListPrintsUnderTheEmployeesName) {
     // The list shows two of the notes (a filter hides the third).
     const auto rows = readNoteRows(database(), {notes_[2], notes_[0]});
-    const std::string text = pdfText(noteRowsReport(rows, "Notities voor: " + employeeName(database(), jan_), "",
+    const std::string text = tablePrintText(noteRowsReport(rows, "Notities voor: " + employeeName(database(), jan_), "",
                                                     "07-03-2024"),
                                      "employeelist_test");
     EXPECT_NE(text.find("Notities voor: Jan de Vries"), std::string::npos) << text;

@@ -13,6 +13,7 @@
 #include "stdapp/persoon/volgnummerpersoon.h"
 #include "support/atonce.h"
 #include "support/testdatabase.h"
+#include "support/testworkstation.h"
 #include "vexa/gui/dialogs/dialogseam.h"
 #include "vexa/persistence/conditions.h"
 #include "vexa/persistence/database.h"
@@ -224,13 +225,7 @@ protected:
     static Database& database() { return workstation(0); }
 
     static std::int64_t add(const std::string& tableName, const ValuesMap& values, Database& on = database()) {
-        Table& table = on.getTableByName(tableName);
-        ValuesMap all;
-        const auto& names = table.getColumnNames();
-        const auto& types = table.getColumnTypes();
-        for (std::size_t i = 0; i < names.size(); ++i) all[names[i]] = types[i]->defaultValue();
-        for (const auto& [column, value] : values) all[column] = value;
-        return table.addObject(all)->getId();
+        return tessivo::test::addRecord(on.getTableByName(tableName), values);
     }
 
     StoreContext context(Settings settings = {}) {
@@ -245,12 +240,7 @@ protected:
 
     // A new person's card values: every column at its default, then `fields`.
     static ValuesMap newCard(const ValuesMap& fields) {
-        Table& table = database().getTableByName("Persoon");
-        ValuesMap all;
-        for (std::size_t i = 0; i < table.getColumnNames().size(); ++i)
-            all[table.getColumnNames()[i]] = table.getColumnTypes()[i]->defaultValue();
-        for (const auto& [column, value] : fields) all[column] = value;
-        return all;
+        return tessivo::test::withDefaults(database().getTableByName("Persoon"), fields);
     }
 
     static std::int64_t counter() {

@@ -4,24 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "stdapp/instantie/formviewinstantie.h"
-#include "support/printedlabels.h"
-#include "support/stdapp_fixture.h"
+#include "support/labelcard_fixture.h"
 #include "vexa/gui/cards/refereelistview.h"
 
 namespace tessivo::test {
 namespace {
 
-class InstantieEtiket : public StdappTest {
+class InstantieEtiket : public LabelCardTest {
 protected:
     void SetUp() override {
-        StdappTest::SetUp();
+        LabelCardTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(labels_.ready()) << PrintedLabels::setUpHint();
-        for (const char* t : {"Settings", "Bedrijfsgegevens"})
-            for (std::int64_t id : table(t).getIdList()) table(t).removeObjectById(id);
-        add("Settings", {{"dymo_filenaam", std::string(TESSIVO_SOURCE_DIR "/data/labels/address-89x36.glabels")},
-                         {"dymo_printernaam", labels_.printer()}});
-        add("Bedrijfsgegevens", {{"land", std::string("NEDERLAND")}});
+        useLabelPrinter("NEDERLAND");
         nederland_ = add("Land", {{"landnaam", std::string("Nederland")},
                                   {"landnaam_officieel", std::string("Koninkrijk der Nederlanden")},
                                   {"positie_persoon", std::string("Onder instantienaam")},
@@ -30,7 +24,6 @@ protected:
                                {"landnaam_officieel", std::string("Koninkrijk Belgie")}});
     }
 
-    PrintedLabels labels_;
     std::int64_t nederland_ = 0;
     std::int64_t belgie_ = 0;
 };

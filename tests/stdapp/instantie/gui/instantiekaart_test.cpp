@@ -2,22 +2,19 @@
 // into the card and stored gets both address blocks; from its card a new
 // person is added through the link wizard, which leaves a position with
 // both links; renaming that person rewrites the position's display text,
-// which a second workstation reads. With TESSIVO_SHOTS set the organisation
+// which a second workstation reads. With TESSIVO_SHOTS_DIR set the organisation
 // and position cards are saved as pictures.
 #include "support/mainwindow_fixture.h"
 
 #include <cstdlib>
 #include <functional>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/notebook.h>
-#include <wx/timer.h>
 
 #include "stdapp/functie/formviewfunctie.h"
 #include "stdapp/instantie/formviewinstantie.h"
 #include "stdapp/persoon/formviewpersoon.h"
+#include "support/recorddialogfiller.h"
 #include "vexa/gui/cards/formviewdialog.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/fields/fieldctrl.h"
@@ -28,47 +25,6 @@ namespace {
 
 using vexa::Value;
 using vexa::gui::Button;
-
-// Fills each record dialog that shows modally while it lives with the
-// handler for its table, then presses Ok as the user would.
-class RecordDialogFiller {
-public:
-    using Fill = std::function<void(vexa::gui::FormView&)>;
-    explicit RecordDialogFiller(std::map<std::string, Fill> fills) : fills_(std::move(fills)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { poll(); });
-        timer_.Start(50);
-    }
-    ~RecordDialogFiller() { timer_.Stop(); }
-    const std::vector<std::string>& filled() const { return filled_; }
-
-private:
-    void poll() {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<vexa::gui::FormViewDialog*>(window);
-            if (!dialog || !dialog->IsModal() || busy_) continue;
-            const std::string table = dialog->getCollection().getTable().getName();
-            auto fill = fills_.find(table);
-            if (fill == fills_.end()) continue;
-            busy_ = true;
-            fill->second(dialog->getCard());
-            filled_.push_back(table);
-            if (dialog->tryStore()) dialog->EndModal(wxID_OK);
-            busy_ = false;
-            return;
-        }
-    }
-
-    std::map<std::string, Fill> fills_;
-    std::vector<std::string> filled_;
-    wxTimer timer_;
-    bool busy_ = false;
-};
-
-void typeInto(vexa::gui::FormView& card, const std::string& column, const std::string& text) {
-    auto* field = dynamic_cast<vexa::gui::TextBasedField*>(card.getField(column));
-    ASSERT_NE(field, nullptr) << column;
-    field->getTextCtrl()->ChangeValue(vexa::gui::toWx(text));
-}
 
 class InstantieKaart : public MainWindowTest {
 protected:
@@ -94,24 +50,6 @@ protected:
 
     void type(const std::string& column, const std::string& text) { typeInto(*card_, column, text); }
 
-    // Saves the main window as a PNG in $TESSIVO_SHOTS_DIR, when that is set.
-    void screenshot(const std::string& name) {
-        const char* dir = std::getenv("TESSIVO_SHOTS_DIR");
-        if (!dir) return;
-        frame_->Refresh();
-        frame_->Update();
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        const wxRect r = frame_->GetScreenRect();
-        wxBitmap bitmap(r.width, r.height);
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-        memory.SelectObject(wxNullBitmap);
-        bitmap.SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    }
     wxNotebook* notebookOf(vexa::gui::FormView& card) {
         return dynamic_cast<wxNotebook*>(card.GetChildren().GetFirst()->GetData());
     }

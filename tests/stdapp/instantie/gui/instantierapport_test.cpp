@@ -4,13 +4,11 @@
 // to print.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "stdapp/instantie/formviewinstantie.h"
 #include "stdapp/instantie/instantierapport.h"
+#include "support/pdftext.h"
 #include "support/stdapp_fixture.h"
 
 namespace tessivo::test {
@@ -18,15 +16,6 @@ namespace {
 
 using Row = std::vector<std::string>;
 using stdapp::instantie::InstantieRapport;
-
-std::string pdfText(const std::filesystem::path& pdf) {
-    std::string out;
-    const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    return out;
-}
 
 class InstantieRapportTest : public StdappTest {
 protected:
@@ -123,10 +112,8 @@ TEST_F(InstantieRapportTest, ContactPersonsRowsTakeThePositionsNumbers) {
 }
 
 TEST_F(InstantieRapportTest, ThePdfShowsTitleSubtitleAndRows) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "instantierapport_test.pdf";
-    ASSERT_EQ(vexa::gui::saveTablePrintPdf(report(InstantieRapport::ContactPersonen, {bakker_}), file), "");
-    const std::string text = pdfText(file);
-    std::filesystem::remove(file);
+    const std::string text =
+        tablePrintText(report(InstantieRapport::ContactPersonen, {bakker_}), "instantierapport_test");
     for (const char* expected : {"Organisations - Kerst", "Bakkerij Broodnodig B.V.", "ARNHEM", "A. de Boer",
                                  "026-2222222", "piet@broodnodig.nl", "Datum: 16-12-2026"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;

@@ -6,14 +6,12 @@
 
 #include <cstdlib>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/notebook.h>
 
 #include "stdapp/functie/formviewfunctie.h"
 #include "stdapp/instantie/formviewinstantie.h"
 #include "support/stdapp_fixture.h"
+#include "support/windowpicture.h"
 
 namespace tessivo::test {
 namespace {
@@ -31,22 +29,13 @@ void settle() {
 void shootPages(wxWindow* window, vexa::gui::FormView& card, const std::string& name) {
     auto* notebook = dynamic_cast<wxNotebook*>(card.GetChildren().GetFirst()->GetData());
     ASSERT_NE(notebook, nullptr) << name << " is laid out in pages";
-    const char* dir = std::getenv("TESSIVO_SHOTS_DIR");
-    if (!dir) return;
-    wxInitAllImageHandlers();
+    if (!std::getenv("TESSIVO_SHOTS_DIR")) return;
     for (std::size_t page = 0; page < notebook->GetPageCount(); ++page) {
         notebook->SetSelection(page);
         window->Refresh();
         window->Update();
         settle();
-        wxClientDC screen(window);
-        const wxSize size(std::min(window->GetClientSize().GetWidth(), 860), 440);
-        wxBitmap picture(size.GetWidth(), size.GetHeight());
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        EXPECT_TRUE(picture.SaveFile(std::string(dir) + "/" + name + "-" + std::to_string(page + 1) + ".png",
-                                     wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(savePicture(window, name + "-" + std::to_string(page + 1), wxSize(860, 440)));
     }
     notebook->SetSelection(0);
 }

@@ -4,12 +4,10 @@
 // report over notes with the organisation and the person.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "stdapp/notitie/notitierapport.h"
+#include "support/pdftext.h"
 #include "support/stdapp_fixture.h"
 #include "vexa/gui/reporting/tableprint.h"
 
@@ -18,18 +16,6 @@ namespace {
 
 using vexa::Value;
 using namespace stdapp::notitie;
-
-std::string pdfText(const vexa::gui::TablePrint& print, const std::string& name) {
-    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / (name + ".pdf");
-    EXPECT_EQ(vexa::gui::saveTablePrintPdf(print, pdf), "");
-    std::string out;
-    const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    std::filesystem::remove(pdf);
-    return out;
-}
 
 using NotesReport = StdappTest;
 
@@ -50,7 +36,7 @@ TEST_F(NotesReport, EachPersonsNotesInDateOrder) {
     table("Medewerker").removeObjectById(gone);
 
     const auto holders = readHolderNotes(database(), NoteHolder::Persoon, {quiet, jan}, "datum");
-    const std::string text = pdfText(holderNotesReport(NoteHolder::Persoon, holders, "Notes", "Maart", "07-03-2024"),
+    const std::string text = tablePrintText(holderNotesReport(NoteHolder::Persoon, holders, "Notes", "Maart", "07-03-2024"),
                                      "notesreport_test");
     EXPECT_NE(text.find("Notes - Maart"), std::string::npos) << text;
     EXPECT_EQ(text.find("Piet Zonder"), std::string::npos) << "a person without notes adds no rows\n" << text;
@@ -73,7 +59,7 @@ TEST_F(NotesReport, TheReportOverNotesNamesOrganisationAndPerson) {
                                               {"onderwerp", std::string("Offerte")}, {"datum_af", std::string("2024/05/01")}});
     const std::int64_t alone = add("Notitie", {{"id_persoon", person}, {"onderwerp", std::string("Verjaardag")}});
     const std::string text =
-        pdfText(notesReport(readNoteLines(database(), {both, alone}), "Notes", "", "07-03-2024"), "notelines_test");
+        tablePrintText(notesReport(readNoteLines(database(), {both, alone}), "Notes", "", "07-03-2024"), "notelines_test");
     for (const char* expected : {"Jansen Bouw B.V.", "Jan van Dijk", "Offerte", "Moet af voor:2024/05/01", "Verjaardag"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_LT(text.find("Offerte"), text.find("Verjaardag"));

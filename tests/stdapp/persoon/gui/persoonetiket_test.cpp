@@ -4,25 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "stdapp/persoon/formviewpersoon.h"
-#include "support/printedlabels.h"
-#include "support/stdapp_fixture.h"
+#include "support/labelcard_fixture.h"
 #include "vexa/gui/cards/refereelistview.h"
 #include "vexa/gui/dialogs/messagebox.h"
 
 namespace tessivo::test {
 namespace {
 
-class PersoonEtiket : public StdappTest {
+class PersoonEtiket : public LabelCardTest {
 protected:
     void SetUp() override {
-        StdappTest::SetUp();
+        LabelCardTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(labels_.ready()) << PrintedLabels::setUpHint();
-        for (const char* t : {"Settings", "Bedrijfsgegevens"})
-            for (std::int64_t id : table(t).getIdList()) table(t).removeObjectById(id);
-        add("Settings", {{"dymo_filenaam", std::string(TESSIVO_SOURCE_DIR "/data/labels/address-89x36.glabels")},
-                         {"dymo_printernaam", labels_.printer()}});
-        add("Bedrijfsgegevens", {{"land", std::string("nederland")}});
+        useLabelPrinter("nederland");
         nederland_ = add("Land", {{"landnaam", std::string("Nederland")},
                                   {"landnaam_officieel", std::string("Koninkrijk der Nederlanden")},
                                   {"adresaanhef_mannelijk", std::string("De heer")},
@@ -32,7 +26,6 @@ protected:
                                   {"landnaam_officieel", std::string("Bondsrepubliek Duitsland")}});
     }
 
-    PrintedLabels labels_;
     std::int64_t nederland_ = 0;
     std::int64_t duitsland_ = 0;
 };

@@ -5,12 +5,10 @@
 
 #include <cstdlib>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/notebook.h>
 
 #include "stdapp/persoon/formviewpersoon.h"
+#include "support/recorddialogfiller.h"
 #include "vexa/gui/fields/textbasedfield.h"
 #include "vexa/gui/fields/fieldctrl.h"
 
@@ -43,31 +41,9 @@ protected:
         ASSERT_NE(card_, nullptr) << "the persons view has the persons card";
     }
 
-    void type(const std::string& column, const std::string& text) {
-        auto* field = dynamic_cast<vexa::gui::TextBasedField*>(card_->getField(column));
-        ASSERT_NE(field, nullptr) << column;
-        field->getTextCtrl()->ChangeValue(vexa::gui::toWx(text));
-    }
+    void type(const std::string& column, const std::string& text) { typeInto(*card_, column, text); }
     std::string shown(const std::string& column) { return card_->getFieldValueAsString(column); }
 
-    // Saves the main window as a PNG in $TESSIVO_SHOTS, when that is set.
-    void screenshot(const std::string& name) {
-        const char* dir = std::getenv("TESSIVO_SHOTS");
-        if (!dir) return;
-        frame_->Refresh();
-        frame_->Update();
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        const wxRect r = frame_->GetScreenRect();
-        wxBitmap bitmap(r.width, r.height);
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-        memory.SelectObject(wxNullBitmap);
-        bitmap.SaveFile(wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    }
 
     std::int64_t landId_ = 0;
     vexa::gui::TableView* view_ = nullptr;
@@ -119,7 +95,7 @@ TEST_F(PersoonKaart, ATypedPersonGetsEveryDerivedField) {
     EXPECT_EQ(shown("zoeknaam"), "Jan pieter - De heer J.P. van Dijk");
 
     if (auto* notebook = dynamic_cast<wxNotebook*>(card_->GetChildren().GetFirst()->GetData());
-        notebook && std::getenv("TESSIVO_SHOTS")) {
+        notebook && std::getenv("TESSIVO_SHOTS_DIR")) {
         frame_->SetSize(1280, 1000);
         screenshot("persoon-namen");
         notebook->SetSelection(1);

@@ -3,25 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "stdapp/persoon/persoonrapport.h"
+#include "support/pdftext.h"
 #include "vexa/gui/dialogs/dialogseam.h"
 #include "vexa/gui/reporting/tableprint.h"
 
 namespace {
 
-std::string pdfText(const std::filesystem::path& pdf) {
-    std::string out;
-    const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-    return out;
-}
+using tessivo::test::tablePrintText;
 
 TEST(PersoonRapport, ThePdfShowsTitleSubtitleAndRows) {
     std::vector<std::map<std::string, std::string>> persons;
@@ -31,10 +22,7 @@ TEST(PersoonRapport, ThePdfShowsTitleSubtitleAndRows) {
                            {"telefoon", "020 1234567"},
                            {"geslacht", "Man"}});
     const auto print = stdapp::persoon::persoonRapport(persons, "Persoon", "Overview", "2024/03/07");
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "persoonrapport_test.pdf";
-    ASSERT_EQ(vexa::gui::saveTablePrintPdf(print, file), "");
-    const std::string text = pdfText(file);
-    std::filesystem::remove(file);
+    const std::string text = tablePrintText(print, "persoonrapport_test");
     EXPECT_NE(text.find("Persoon - Overview"), std::string::npos) << text;
     for (const char* expected : {"Jan van Dijk 0", "Jan van Dijk 39", "Adresgegevens:", "Dorpsstraat 12",
                                  "ERGENS", "Tel: 020 1234567", "Geslacht: Man", "Datum: 2024/03/07"})

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/exchange_fixture.h"
-#include "support/smtp_sink.h"
+#include "support/loopbackmailserver.h"
 #include "support/testenv.h"
 #include "vexa/exchange/documentmerge.h"
 #include "vexa/exchange/smtpmerge.h"
@@ -16,7 +16,7 @@ namespace {
 using namespace vexa;
 using namespace vexa::gui;
 using exchange::ExportKind;
-using tessivo::test::SmtpSink;
+using tessivo::test::LoopbackMailServer;
 using tessivo::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -148,7 +148,6 @@ protected:
     void SetUp() override {
         MergeTemplatesTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(sink.running()) << "the test mail server did not start (Debian python3-aiosmtpd)";
         addPerson("Anna", "anna@example.org");
         addPerson("Bea");
         addPerson("Cor", "cor@example.org");
@@ -168,7 +167,7 @@ protected:
         ASSERT_NE(merge, nullptr);
         fs::copy_file(kTemplates / "brief.ott", dir / "Persoon" / "brief.ott");
     }
-    SmtpSink sink;
+    LoopbackMailServer sink;
     std::unique_ptr<exchange::SmtpMergeMailer> mailer;
     std::unique_ptr<MergeTemplates> merge;
     std::vector<std::string> progress;
@@ -180,17 +179,17 @@ TEST_F(EmailMergeTest, OneMessagePerRecordWithAnAddress) {
     EXPECT_TRUE(merge->run(dir / "Persoon" / "brief.ott", ExportKind::Collection));
     const auto messages = sink.messages(2);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find("\"rcpt\": [\"anna@example.org\"]"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[1].find("\"rcpt\": [\"cor@example.org\"]"), std::string::npos) << messages[1];
+    EXPECT_EQ(messages[0].recipients, std::vector<std::string>{"anna@example.org"});
+    EXPECT_EQ(messages[1].recipients, std::vector<std::string>{"cor@example.org"});
     for (const auto& m : messages) {
-        EXPECT_NE(m.find("\"subject\": \"Uw gegevens\""), std::string::npos) << m;
-        EXPECT_NE(m.find("\"from\": \"info@tessivo.example\""), std::string::npos) << m;
-        EXPECT_NE(m.find("\"type\": \"multipart/alternative\""), std::string::npos) << m;
-        EXPECT_NE(m.find("Van Tessivo BV"), std::string::npos) << m;
+        EXPECT_EQ(m.headers.at("Subject"), "Uw gegevens");
+        EXPECT_EQ(m.sender, "info@tessivo.example");
+        EXPECT_EQ(m.headers.at("Content-Type").rfind("multipart/alternative", 0), 0u) << m.headers.at("Content-Type");
+        EXPECT_NE(m.text.find("Van Tessivo BV"), std::string::npos) << m.text;
     }
-    EXPECT_NE(messages[0].find("\"text\": \"Beste Anna,\\n"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("<p>Beste Anna,</p>"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[1].find("Beste Cor,"), std::string::npos) << messages[1];
+    EXPECT_EQ(messages[0].text.rfind("Beste Anna,\n", 0), 0u) << messages[0].text;
+    EXPECT_NE(messages[0].html.find("<p>Beste Anna,</p>"), std::string::npos) << messages[0].html;
+    EXPECT_NE(messages[1].text.find("Beste Cor,"), std::string::npos) << messages[1].text;
     EXPECT_EQ(merge->lastMailMerge().sent, 2u);
     EXPECT_EQ(merge->lastMailMerge().skipped, 1u);
     EXPECT_EQ(merge->lastMailMerge().failed, 0u);
