@@ -71,6 +71,10 @@ for name, text in [("persoon", "(u'Persoon', [12, 40, 7])"), ("leeg", "(u'Instan
 PY
 }
 
+# The database client keeps some memory for the run of the process by design
+# (the same list as the sanitizer run of the suites).
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 failed=0
 summary=()
 for t in "${selected[@]}"; do
