@@ -25,6 +25,7 @@ inline const std::filesystem::path& scratch() {
         std::filesystem::path base(pattern);
         std::filesystem::create_directories(base / "program" / "xml");
         std::filesystem::create_directories(base / "user-data" / "xml");
+        std::filesystem::create_directories(base / "log");
         vexa::setProgramDirectory(base / "program");
         // libFuzzer ends a bounded run with exit(); a crash leaves the directory.
         std::atexit([] {

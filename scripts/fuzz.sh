@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of every file the framework reads with clang's libFuzzer,
-# each for a bounded time:  scripts/fuzz.sh [SECONDS_PER_TARGET]  (default 60).
+# each for a bounded time:  scripts/fuzz.sh [SECONDS_PER_TARGET [TARGET...]]
+# (default 60 seconds, every target).
 # Only the fuzz targets are built (in ./build-fuzz), each from the few sources
 # its reader needs (fuzz/CMakeLists.txt). The seed corpora are copied from the
 # shipped files at run time into build-fuzz/corpus/<format>, where the fuzzer
 # also keeps what it learns. An input that crashes a reader, hangs it or trips
 # a sanitizer is copied to tests/fixtures/fuzz/<format>/, and the script
-# exits non-zero.
+# exits non-zero. The readers that check against live tables (saved
+# collections, search templates) need the test database server, started
+# here when TESSIVO_TEST_DB_HOST is not set; each makes its own database.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -29,11 +32,31 @@ targets=(
   "table      fuzz_table      xml/table-*.xml"
   "configuration fuzz_configuration fuzz/seeds/configuration/*"
   "collection fuzz_collection fuzz/seeds/collection/*"
+  "savedcollection fuzz_savedcollection fuzz/seeds/savedcollection/* fuzz/seeds/collection/*"
+  "searchtemplate fuzz_searchtemplate xml/table-*.xml"
 )
+# These targets check what they read against live tables: each makes a fresh
+# database on the test server at its start and drops it at its end.
+database_targets=" fuzz_savedcollection fuzz_searchtemplate "
 
+# Only the targets named on the command line, when any are.
+only=("${@:2}")
+selected=()
+for t in "${targets[@]}"; do
+  target="$(echo "$t" | awk '{print $2}')"
+  if [ ${#only[@]} -eq 0 ] || [[ " ${only[*]} " == *" $target "* ]]; then selected+=("$t"); fi
+done
+[ ${#selected[@]} -gt 0 ] || { echo "no such fuzz target: ${only[*]}" >&2; exit 2; }
 names=()
-for t in "${targets[@]}"; do names+=("$(echo "$t" | awk '{print $2}')"); done
+for t in "${selected[@]}"; do names+=("$(echo "$t" | awk '{print $2}')"); done
 ninja -C "$build" -j2 "${names[@]}" || exit 2
+
+for n in "${names[@]}"; do
+  if [[ "$database_targets" == *" $n "* ]] && [ -z "${TESSIVO_TEST_DB_HOST:-}" ]; then
+    eval "$(./scripts/firebird-server.sh start)" || exit 2
+    break
+  fi
+done
 
 seed_selection() {
   # Selection files are written by the program: make a few real ones.
@@ -48,9 +71,13 @@ for name, text in [("persoon", "(u'Persoon', [12, 40, 7])"), ("leeg", "(u'Instan
 PY
 }
 
+# The database client keeps some memory for the run of the process by design
+# (the same list as the sanitizer run of the suites).
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 failed=0
 summary=()
-for t in "${targets[@]}"; do
+for t in "${selected[@]}"; do
   read -r format target seeds <<<"$t"
   corpus="$build/corpus/$format"
   artifacts="$build/artifacts/$format"

@@ -6,7 +6,8 @@
 #
 #   scripts/sanitize.sh [--build-only] [CTEST ARGS...]
 #
-# Needs the database server (started here when TESSIVO_TEST_DB_HOST is not
+# Needs the database server and the print server (each started here when
+# its environment, TESSIVO_TEST_DB_HOST or TESSIVO_TEST_LABEL_DIR, is not
 # set). Build with TESSIVO_JOBS jobs (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +36,10 @@ ninja -C "$build_dir" -j"$jobs" "${targets[@]}"
 
 if [ -z "${TESSIVO_TEST_DB_HOST:-}" ]; then
   eval "$(./scripts/firebird-server.sh start)"
+fi
+# The print server with the PDF printer that the label suite prints to.
+if [ -z "${TESSIVO_TEST_LABEL_DIR:-}" ]; then
+  eval "$(./scripts/cups-server.sh start)"
 fi
 # Any report ends the process with an error; leaks are reported too.
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"

@@ -1448,6 +1448,8 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"The original file %s was kept: it is the file of another document.", "Het originele bestand %s is bewaard: het is het bestand van een ander document."},
         // ---- indexes described per column ----
         {"table %s, column %s: index must be \"true\" or \"false\", not \"%s\"", "tabel %s, kolom %s: index moet \"true\" of \"false\" zijn, niet \"%s\""},
+        // ---- saved collections checked against their table ----
+        {"the condition on column %s has no valid value", "de voorwaarde op kolom %s heeft geen geldige waarde"},
     };
     return pairs;
 }

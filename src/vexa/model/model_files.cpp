@@ -29,8 +29,18 @@ SavedCollectionEntry readEntry(pugi::xml_node element, const persistence::Table&
     entry.name = element.attribute("name").as_string();
     entry.sort = readSort(element.child("sort"), table);
     entry.selection = selectionFromText(element.child("selection").text().as_string());
-    for (pugi::xml_node condition : element.children("condition"))
-        entry.conditions.push_back(makeCondition(table, readCondition(condition, table)));
+    for (pugi::xml_node condition : element.children("condition")) {
+        const ConditionSpec spec = readCondition(condition, table);
+        // The empty text reads as no value, which a template's row may have
+        // (the find dialog leaves such a row out) but a collection's
+        // condition may not when its column's type has no such value: the
+        // collection could never be queried.
+        const bool emptiness = spec.kind == persistence::ConditionKind::isEmpty ||
+                               spec.kind == persistence::ConditionKind::isNotEmpty;
+        if (!emptiness && !conditionColumnType(table, spec.column)->isValid(spec.value))
+            throw ValueError(formatText(_I("the condition on column %s has no valid value"), {spec.column}));
+        entry.conditions.push_back(makeCondition(table, spec));
+    }
     return entry;
 }
 

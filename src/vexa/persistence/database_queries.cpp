@@ -90,9 +90,12 @@ SqlQuery Database::idListQuery(const std::string& table, const ConditionList& co
         if (!tableMap_.contains(leftTable) || !joined.contains(leftTable)) throw faulty;
         const Table* target = getTableByName(leftTable).getRelationTable(leftColumn);
         if (!target || target->getName() != rightTable || rightColumn != "id") throw faulty;
-        const bool same = std::any_of(joins.begin(), joins.end(), [&](const Join& j) {
-            return j.leftTable == leftTable && j.leftColumn == leftColumn;
-        });
+        // Named again for the lambda: structured bindings cannot be captured
+        // by every compiler the fuzz targets are built with.
+        const bool same =
+            std::any_of(joins.begin(), joins.end(), [&table = leftTable, &column = leftColumn](const Join& j) {
+                return j.leftTable == table && j.leftColumn == column;
+            });
         if (same) continue;
         // One table joined twice (or the queried table joined to itself)
         // would make the names that conditions use ambiguous.
@@ -113,8 +116,8 @@ SqlQuery Database::idListQuery(const std::string& table, const ConditionList& co
         } else {
             const Table* target = t.getRelationTable(first);
             if (!target || second.find('.') != std::string::npos || !queryColumnType(*target, second)) throw faulty;
-            auto existing = std::find_if(joins.begin(), joins.end(), [&](const Join& j) {
-                return j.leftTable == name && j.leftColumn == first;
+            auto existing = std::find_if(joins.begin(), joins.end(), [&name, &column = first](const Join& j) {
+                return j.leftTable == name && j.leftColumn == column;
             });
             std::string sortTable;
             if (existing != joins.end()) {

@@ -227,7 +227,7 @@ void SchemaSync::_ensureSystemTablesExist() {
          "VALUES ('', '', '', '')"},
     };
     for (const auto& [count, insert] : singleRows) {
-        database_.inWriteTransaction([&](fb::Transaction& tr) {
+        database_.inWriteTransaction([&count = count, &insert = insert](fb::Transaction& tr) {
             const Value n = tr.executeScalar(count);
             if (n.isInt() && n.asInt() < 1) tr.execute(insert);
         });

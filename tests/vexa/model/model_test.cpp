@@ -34,6 +34,7 @@ const std::string kSchema = schemaXml(
     "  <column name=\"actief\" type=\"dbtypes.boolType\"/>"
     "  <column name=\"aantal\" type=\"dbtypes.intType\"/>"
     "  <column name=\"id_land\" type=\"dbtypes.RelationType('Land', ['landnaam'])\"/>"
+    "  <column name=\"soort\" type=\"dbtypes.EnumType(['Klant', 'Leverancier'], 'Klant')\"/>"
     "</table>"
     "<table name=\"Paar\">"
     "  <column name=\"a\" type=\"dbtypes.stringType\"/>"
@@ -97,7 +98,9 @@ protected:
     }
     Table& klanten() const { return model->getTable(); }
     std::int64_t addKlant(const std::string& naam, int aantal = 1, bool actief = false) {
-        return klanten().addObject({{"naam", naam}, {"actief", actief}, {"aantal", aantal}, {"id_land", Value()}})->id();
+        return klanten().addObject({{"naam", naam}, {"actief", actief}, {"aantal", aantal}, {"id_land", Value()},
+                                     {"soort", "Klant"}})
+            ->id();
     }
     std::shared_ptr<InactiveCollection> saved(ConditionList conditions = {}, Ids selection = {},
                                               std::string sort = "naam", bool ascending = true) {
@@ -554,6 +557,10 @@ TEST_F(ModelTest, AnEntryThatCannotBeReadIsSkippedKeptAndWrittenBack) {
         {entry("Fout", sort + "<condition columnname=\"plaats\" operator=\"like\" value=\"x\"/>"), "plaats"},
         {entry("Fout", sort + "<condition columnname=\"aantal\" operator=\"like\" value=\"1\"/>"), "like"},
         {entry("Fout", sort + "<condition columnname=\"actief\" operator=\"equals\" value=\"True\"/>"), "True"},
+        // No value, where the column's type has no empty value: the
+        // collection could never be queried.
+        {entry("Fout", sort + "<condition columnname=\"soort\" operator=\"equals\"/>"), "soort"},
+        {entry("Fout", sort + "<condition columnname=\"soort\" operator=\"notEquals\" value=\"\"/>"), "soort"},
         {entry("Fout", "<sort columnname=\"naam\" ascending=\"ja\"/>"), "ascending"},
         {entry("Fout", "<selection>[]</selection>"), "sort"},
         {entry("Goed", sort), "Goed"},
