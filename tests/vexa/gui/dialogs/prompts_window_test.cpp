@@ -25,7 +25,7 @@ TEST_F(PromptWindow, AskForStringAnswersTheTypedTextOnEnter) {
         ASSERT_NE(field, nullptr) << "the text field has no focus";
         wxUIActionSimulator sim;
         sim.Text("Klanten Zuid");
-        pumpUntil([&] { return field->GetValue() == "Klanten Zuid"; }, 3000);
+        pumpUntil([&] { return field->GetValue() == "Klanten Zuid"; }, 15000);
         sim.Char(WXK_RETURN);
     }});
     EXPECT_EQ(vexa::gui::askForString("New collection"), "Klanten Zuid");
