@@ -8,6 +8,8 @@
 #include "stdapp/instantie/instantieregels.h"
 #include "stdapp/persoon/persoonregels.h"
 #include "vexa/gui/dialogs/interactive.h"
+#include "vexa/gui/fields/fieldctrl.h"
+#include "vexa/model/collectionstate.h"
 #include "vexa/model/collection.h"
 #include "vexa/persistence/table.h"
 
@@ -36,6 +38,24 @@ StoreContext FormViewRelatie::storeContext() const {
     context.stamp = persoon::changeStamp(std::time(nullptr));
     context.interactive = vexa::gui::isInteractive();
     return context;
+}
+
+void FormViewRelatie::fillFromPostAddress(vexa::gui::FieldCtrl& field, const std::string& other,
+                                          const std::string& postStreet) {
+    if (!getState().isEditState() || !field.getValue().isNone()) return;
+    const std::string straat = getFieldValueAsString(postStreet);
+    if (straat.empty() || instantie::isPostOfficeBox(straat)) return;
+    if (vexa::gui::FieldCtrl* source = getField(other)) {
+        field.setValue(source->getValue());
+        field.SelectAll();
+    }
+}
+
+void FormViewRelatie::fillFromPostNumber(vexa::gui::FieldCtrl& field, const std::string& other,
+                                         const std::string& postPostcode, const std::string& visitingPostcode) {
+    if (!getState().isEditState() || !field.getValue().isNone()) return;
+    if (getFieldValueAsString(postPostcode) != getFieldValueAsString(visitingPostcode)) return;
+    if (vexa::gui::FieldCtrl* source = getField(other)) field.setValue(source->getValue());
 }
 
 template persoon::StoreContext FormViewRelatie::storeContext<persoon::StoreContext>() const;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "stdapp/formviewstdapp.h"
 #include "stdapp/notitie/notitiecommands.h"
@@ -39,6 +40,15 @@ protected:
     // one), a change stamp of now and whether a user is there to ask.
     template <class StoreContext>
     StoreContext storeContext() const;
+
+    // While editing, fills the empty visiting-address `field` from the field
+    // of `other` when the mail address's street (`postStreet`) is filled and
+    // is no post office box.
+    void fillFromPostAddress(vexa::gui::FieldCtrl& field, const std::string& other, const std::string& postStreet);
+    // While editing, fills the empty visiting house number `field` from the
+    // field of `other` when both addresses have the same postcode.
+    void fillFromPostNumber(vexa::gui::FieldCtrl& field, const std::string& other, const std::string& postPostcode,
+                            const std::string& visitingPostcode);
 
 private:
     notitie::NoteCard notes_;

@@ -156,19 +156,11 @@ void FormViewInstantie::checkDuplicatesOnleave() {
 }
 
 void FormViewInstantie::fillBezoekAdresWithPostAdres(vexa::gui::FieldCtrl& field, const std::string& other) {
-    if (!getState().isEditState() || !field.getValue().isNone()) return;
-    const std::string straat = getFieldValueAsString("post_straatnaam");
-    if (straat.empty() || isPostOfficeBox(straat)) return;
-    if (vexa::gui::FieldCtrl* source = getField(other)) {
-        field.setValue(source->getValue());
-        field.SelectAll();
-    }
+    fillFromPostAddress(field, other, "post_straatnaam");
 }
 
 void FormViewInstantie::fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldCtrl& field, const std::string& other) {
-    if (!getState().isEditState() || !field.getValue().isNone()) return;
-    if (getFieldValueAsString("post_postcode") != getFieldValueAsString("bezoek_postcode")) return;
-    if (vexa::gui::FieldCtrl* source = getField(other)) field.setValue(source->getValue());
+    fillFromPostNumber(field, other, "post_postcode", "bezoek_postcode");
 }
 
 void FormViewInstantie::zoekKvKnummer(const std::string& fieldName) {

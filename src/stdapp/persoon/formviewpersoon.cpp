@@ -74,19 +74,11 @@ std::string FormViewPersoon::getCompanyCountry() const { return persoon::company
 std::optional<std::int64_t> FormViewPersoon::editedId() const { return getCollection().getEditedId(); }
 
 void FormViewPersoon::fillBezoekAdresWithPostAdres(vexa::gui::FieldCtrl& field, const std::string& other) {
-    if (!getState().isEditState() || !field.getValue().isNone()) return;
-    const std::string straat = getFieldValueAsString("ss_aflever_straatnaam");
-    if (straat.empty() || instantie::isPostOfficeBox(straat)) return;
-    if (vexa::gui::FieldCtrl* source = getField(other)) {
-        field.setValue(source->getValue());
-        field.SelectAll();
-    }
+    fillFromPostAddress(field, other, "ss_aflever_straatnaam");
 }
 
 void FormViewPersoon::fillBezoekHuisnummerWithPostHuisnummer(vexa::gui::FieldCtrl& field, const std::string& other) {
-    if (!getState().isEditState() || !field.getValue().isNone()) return;
-    if (getFieldValueAsString("ss_aflever_postcode") != getFieldValueAsString("postcode")) return;
-    if (vexa::gui::FieldCtrl* source = getField(other)) field.setValue(source->getValue());
+    fillFromPostNumber(field, other, "ss_aflever_postcode", "postcode");
 }
 
 void FormViewPersoon::onLeaveVoornaam() {
