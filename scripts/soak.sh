@@ -61,5 +61,15 @@ pids=()
 journals=()
 for n in $(seq 1 "$workers"); do journals+=("$run_dir/journal-$n.txt"); done
 python3 "$here/tests/soak/soakcheck.py" "$run_dir/live.txt" "${journals[@]}" || failed=1
-if [ "$failed" -eq 0 ]; then rm -rf "$run_dir"; else echo "soak: journals kept in $run_dir"; fi
+if [ "$failed" -ne 0 ]; then
+  # The end of each workstation's log, for a run that failed where nobody
+  # can look at its files afterwards.
+  for n in $(seq 1 "$workers"); do
+    log="$run_dir/journal-$n.txt-program/log/debug.log"
+    [ -f "$log" ] || continue
+    echo "soak: the end of workstation $n's log:"
+    tail -n 12 "$log" | sed 's/^/  /'
+  done
+fi
+if [ "$failed" -eq 0 ]; then rm -rf "$run_dir"; else echo "soak: journals and logs kept in $run_dir"; fi
 exit "$failed"

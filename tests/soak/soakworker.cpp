@@ -26,9 +26,14 @@
 //   compress               the database was compressed
 //   skip WHAT ID REASON    a step the state of the moment refused (a record
 //                          another workstation removed or holds)
+//   state events N version V listener running|stopped
+//                          once a second: the change events received so
+//                          far, the last version taken in, and whether the
+//                          change listener runs
 //   worked                 the working time is over
 //   final ID ID ...        the default collection's ids after settling
-//   fault TEXT             an unexpected error; the worker ends with 1
+//   fault STEP: TEXT       an unexpected error in a step; the worker ends
+//                          with 1
 #include <time.h>
 #include <unistd.h>
 
@@ -113,6 +118,7 @@ public:
         table_ = &database_->getTableByName(kTable);
         model_ = std::make_unique<model::Model>(*table_);
         listener_ = database_->changes().addUpdateListener([this](const std::string& name) {
+            ++events_;
             if (name == kTable) changed_ = true;
         });
     }
@@ -126,17 +132,42 @@ public:
     // changed.
     void takeInChanges() {
         if (changed_.exchange(false)) table_->onDBChanged();
+        // Once a second, what this workstation has taken in: where a final
+        // collection differs, this tells whether the events or their
+        // intake stopped.
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextState_) {
+            nextState_ = now + std::chrono::seconds(1);
+            journal_.line("state events " + std::to_string(events_.load()) + " version " +
+                          std::to_string(table_->getLastVersion()) + " listener " +
+                          (database_->changes().isRunning() ? "running" : "stopped"));
+        }
     }
 
     void work(std::chrono::steady_clock::time_point until) {
         while (std::chrono::steady_clock::now() < until) {
-            takeInChanges();
-            const std::vector<std::int64_t> ids = defaultCollection().getIdList();
             const int roll = std::uniform_int_distribution<int>(0, 999)(random_);
-            if (ids.size() < 8 || (roll < 150 && ids.size() < 40)) add();
-            else if (roll < 220 || ids.size() >= 40) remove(pick(ids));
-            else if (roll < 223) compress();
-            else edit(pick(ids));
+            // What failed is named in the fault: a journal has no stack.
+            const char* step = "take in changes";
+            try {
+                takeInChanges();
+                const std::vector<std::int64_t> ids = defaultCollection().getIdList();
+                if (ids.size() < 8 || (roll < 150 && ids.size() < 40)) {
+                    step = "add";
+                    add();
+                } else if (roll < 220 || ids.size() >= 40) {
+                    step = "remove";
+                    remove(pick(ids));
+                } else if (roll < 223) {
+                    step = "compress";
+                    compress();
+                } else {
+                    step = "edit";
+                    edit(pick(ids));
+                }
+            } catch (const std::exception& e) {
+                throw std::runtime_error(std::string(step) + ": " + e.what());
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 5)(random_)));
         }
         journal_.line("worked");
@@ -235,6 +266,8 @@ private:
     Table* table_ = nullptr;
     std::unique_ptr<model::Model> model_;
     std::atomic<bool> changed_{false};
+    std::atomic<std::int64_t> events_{0};
+    std::chrono::steady_clock::time_point nextState_{};
     Subscription listener_;
 };
 
@@ -291,10 +324,15 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        // The log goes to a directory of this run, not beside the binary.
-        const tessivo::test::TempDir programDir;
-        std::filesystem::create_directories(programDir.path() / "bin");
-        vexa::setProgramDirectory(programDir.path() / "bin");
+        // The log goes to a directory of this run, not beside the binary: a
+        // workstation's beside its journal (kept with it when the run fails),
+        // the other commands' into a temporary one.
+        const tessivo::test::TempDir temporary;
+        const bool working = argc == 7 && std::string(argv[1]) == "work";
+        const std::filesystem::path programDir =
+            working ? std::filesystem::path(std::string(argv[5]) + "-program") : temporary.path();
+        std::filesystem::create_directories(programDir / "bin");
+        vexa::setProgramDirectory(programDir / "bin");
         vexa::createLogDirectory();
         return run(argc, argv);
     } catch (const std::exception& e) {

@@ -340,20 +340,33 @@ LockAnswer Database::lockRecord(const std::string& table, std::int64_t id, bool 
 bool Database::releaseRecord(const std::string& table, std::int64_t id) {
     const Table& t = getTableByName(table);
     const std::string& name = t.getName();
-    inWriteTransaction([&](fb::Transaction& tr) {
-        const std::vector<ValueList> rows =
-            prepared(tr, "SELECT mutex, lockedby FROM " + name + " WHERE id = ?").open(tr, {id}).fetchAll();
-        if (rows.empty()) {
-            debug("Record doesnt exist, mutex set to 0");
-            return;
-        }
-        if (!rows[0].at(0).isInt() || rows[0][0].asInt() <= 0) return;
-        const std::string holder = textOf(rows[0].at(1));
-        if (!isOwnLockHolder(holder)) return;
-        // Only the lock just read: one taken over by force meanwhile stays.
-        prepared(tr, "UPDATE " + name + " SET mutex = 0, lockedby = ? WHERE id = ? AND lockedby = ?")
-            .execute(tr, {Bytes{}, id, Bytes{holder}});
-    });
+    try {
+        inWriteTransaction([&](fb::Transaction& tr) {
+            const std::vector<ValueList> rows =
+                prepared(tr, "SELECT mutex, lockedby FROM " + name + " WHERE id = ?").open(tr, {id}).fetchAll();
+            if (rows.empty()) {
+                debug("Record doesnt exist, mutex set to 0");
+                return;
+            }
+            if (!rows[0].at(0).isInt() || rows[0][0].asInt() <= 0) return;
+            const std::string holder = textOf(rows[0].at(1));
+            if (!isOwnLockHolder(holder)) return;
+            // Only the lock just read: one taken over by force meanwhile stays.
+            prepared(tr, "UPDATE " + name + " SET mutex = 0, lockedby = ? WHERE id = ? AND lockedby = ?")
+                .execute(tr, {Bytes{}, id, Bytes{holder}});
+        });
+    } catch (const fb::Error& e) {
+        // A compression on another workstation may remove a record removed
+        // under its lock for good between the read and the update here; the
+        // server then refuses the update. A record that is gone holds no lock.
+        if (e.isConnectionLost()) throw;
+        bool exists = true;
+        inReadTransaction([&](fb::Transaction& tr) {
+            exists = !prepared(tr, "SELECT id FROM " + name + " WHERE id = ?").open(tr, {id}).fetchAll().empty();
+        });
+        if (exists) throw;
+        debug(format("The record %d of %s was removed for good while its lock was released", id, name), e.what());
+    }
     return true;
 }
 

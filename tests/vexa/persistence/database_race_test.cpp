@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <thread>
 
@@ -102,6 +103,37 @@ TEST_F(TwoWorkstations, AFreeLockGoesToExactlyOne) {
         EXPECT_TRUE(holder.starts_with(ofA.acquired ? "alice on PC1" : "bob on PC2")) << holder;
         EXPECT_EQ((ofA.acquired ? ofA : ofB).holder, "");
     }
+}
+
+// A record removed under its lock while the other workstation compresses:
+// the compression may remove the record for good between the removal and
+// the release of its lock. Neither step may fail, and no record is left
+// locked or removed but not compressed away for ever.
+TEST_F(TwoWorkstations, RemovingUnderTheLockWhileTheOtherCompresses) {
+    constexpr int records = 200;
+    std::atomic<bool> removing{true};
+    std::barrier start(2);
+    race([&](Database& db, int which) {
+        start.arrive_and_wait();
+        if (which == 1) {
+            while (removing.load()) db.compressDatabase();
+            return;
+        }
+        try {
+            for (int i = 0; i < records; ++i) {
+                const std::int64_t id = db.addRecord("Item", {{"naam", Bytes{"r"}}}).id;
+                ASSERT_TRUE(db.lockRecord("Item", id).acquired) << id;
+                db.removeRecord("Item", id);
+                db.releaseRecord("Item", id);
+            }
+        } catch (...) {
+            removing = false;
+            throw;
+        }
+        removing = false;
+    });
+    a->compressDatabase();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Item"), Value(std::int64_t{0}));
 }
 
 }  // namespace
