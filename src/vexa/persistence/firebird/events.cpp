@@ -13,20 +13,23 @@ namespace vexa::fb {
 
 namespace {
 
-// What the library's thread hands to the waiting thread.
+// What the library's thread hands to the waiting thread. Each queued wait
+// has a number; only the answer of the current one counts.
 struct Signal {
     std::mutex mutex;
     std::condition_variable changed;
     bool cancelled = false;
+    std::uint64_t current = 0;
     std::optional<std::vector<unsigned char>> answer;
 };
 
-// Called by the library on its own thread. Holds the signal by a shared
-// reference, so a late call (the library calls once more with length 0 when
-// an events object is released or cancelled) never touches freed memory.
+// Called by the library on its own thread, one object per queued wait.
+// Holds the signal by a shared reference, so a late call (the library calls
+// once more with length 0 when a wait is released or cancelled) never
+// touches freed memory; the answer of a wait given up meanwhile is dropped.
 class Callback final : public Firebird::IEventCallbackImpl<Callback, Firebird::CheckStatusWrapper> {
 public:
-    explicit Callback(std::shared_ptr<Signal> signal) : signal_(std::move(signal)) {}
+    Callback(std::shared_ptr<Signal> signal, std::uint64_t number) : signal_(std::move(signal)), number_(number) {}
 
     void addRef() override { refs_.fetch_add(1); }
     int release() override {
@@ -39,6 +42,7 @@ public:
     void eventCallbackFunction(unsigned length, const unsigned char* events) override {
         if (length == 0 || !events) return;  // release or cancel: no answer
         std::lock_guard<std::mutex> lock(signal_->mutex);
+        if (number_ != signal_->current) return;
         signal_->answer.emplace(events, events + length);
         signal_->changed.notify_all();
     }
@@ -46,10 +50,41 @@ public:
 private:
     std::atomic<int> refs_{1};
     std::shared_ptr<Signal> signal_;
+    const std::uint64_t number_;
 };
 
 // How long the constructor waits for the baseline answer.
 constexpr std::chrono::seconds baselineTimeout{10};
+
+// A queued wait and its callback, both our references.
+struct Wait {
+    Firebird::IEvents* events = nullptr;
+    Callback* callback = nullptr;
+
+    explicit operator bool() const { return events != nullptr; }
+
+    // Ends a wait that has not answered: the library calls no more.
+    void cancel() {
+        if (events) {
+            detail::Status st;
+            events->cancel(&st);
+            if (st.failed()) events->release();
+        }
+        forget();
+    }
+    // Lets go of a wait that has answered.
+    void release() {
+        if (events) events->release();
+        forget();
+    }
+
+private:
+    void forget() {
+        events = nullptr;
+        if (callback) callback->release();
+        callback = nullptr;
+    }
+};
 
 }  // namespace
 
@@ -62,13 +97,20 @@ struct Events::State {
     std::vector<std::size_t> countOffsets;
     std::shared_ptr<Signal> signal = std::make_shared<Signal>();
     std::chrono::milliseconds connectionCheck{};
-    Callback* callback = nullptr;       // our reference
-    Firebird::IEvents* queued = nullptr;  // the wait in progress, our reference
+    std::uint64_t lastNumber = 0;
+    Wait queued;    // the wait in progress
+    // The wait answered last. The client library still marks it done on its
+    // own thread after the callback has returned; released at once, its
+    // slot could be taken by the next wait before that mark, which would
+    // then fall on the next wait and lose its answer. It is released when
+    // the next wait has answered, by which time the library has long
+    // finished with it.
+    Wait answered;
 
     ~State() {
-        dropQueued();
+        queued.cancel();
+        answered.release();
         attachment = Attachment();
-        if (callback) callback->release();
     }
 
     std::uint32_t countAt(const std::vector<unsigned char>& b, std::size_t i) const {
@@ -78,26 +120,32 @@ struct Events::State {
     }
 
     void queue() {
+        const std::uint64_t number = ++lastNumber;
         {
             std::lock_guard<std::mutex> lock(signal->mutex);
+            signal->current = number;
             signal->answer.reset();
         }
+        Wait next;
+        next.callback = new Callback(signal, number);
         detail::Status st;
-        queued = attachment.core()->get()->queEvents(&st, callback, static_cast<unsigned>(block.size()),
-                                                      block.data());
+        next.events = attachment.core()->get()->queEvents(&st, next.callback, static_cast<unsigned>(block.size()),
+                                                           block.data());
         if (st.failed()) {
-            queued = nullptr;
+            next.events = nullptr;
+            next.release();
             st.check();
         }
+        queued = next;
     }
 
-    // Ends the wait in progress, which has answered or is to be abandoned.
-    void dropQueued() {
-        if (!queued) return;
-        detail::Status st;
-        queued->cancel(&st);
-        if (st.failed()) queued->release();
-        queued = nullptr;
+    // Gives up the wait in progress and queues it anew with the counts we
+    // know. Should an answer ever have been lost on its way, the server
+    // answers the new wait at once with the counts that moved on; otherwise
+    // nothing changes.
+    void requeue() {
+        queued.cancel();
+        queue();
     }
 
     // Waits for the next answer; nullopt on cancel, an empty vector on timeout.
@@ -114,12 +162,17 @@ struct Events::State {
     // Takes in an answer: the differences to the known counts, which become
     // the answer's, and the next wait queued at once.
     Counts takeAnswer(std::vector<unsigned char> answer) {
-        if (answer.size() != block.size()) throw Error("malformed answer to an event wait");
+        if (answer.size() != block.size()) {
+            // Not an answer to this block: wait anew rather than on a wait
+            // that has finished.
+            requeue();
+            throw Error("malformed answer to an event wait");
+        }
         Counts counts;
         for (std::size_t i = 0; i < names.size(); ++i) counts[names[i]] = countAt(answer, i) - countAt(block, i);
         block = std::move(answer);
-        // An answered wait is finished: release it before queueing the next.
-        if (queued) std::exchange(queued, nullptr)->release();
+        answered.release();
+        answered = std::exchange(queued, Wait{});
         queue();
         return counts;
     }
@@ -141,7 +194,6 @@ Events::Events(const std::string& database, const std::string& user, const std::
         s.block.insert(s.block.end(), 4, 0);
     }
     s.attachment = Attachment::connect(database, user, password);
-    s.callback = new Callback(s.signal);
     s.queue();
     // The first answer comes at once with the current counts: the baseline.
     auto answer = s.next(std::chrono::steady_clock::now() + baselineTimeout);
@@ -170,6 +222,7 @@ std::optional<Events::Counts> Events::waitFor(std::chrono::milliseconds timeout)
         if (answer->empty()) {
             // Throws when the connection is gone.
             s.attachment.ping();
+            s.requeue();
             if (Clock::now() < until) continue;
             Counts zero;
             for (const std::string& name : s.names) zero[name] = 0;

@@ -85,6 +85,31 @@ TEST_F(FirebirdEvents, PostsWhileNobodyWaitsAreCountedByTheNextWaits) {
     EXPECT_EQ(counts(total), counts({{"7", 2}, {"0", 1}}));
 }
 
+// At each connection check the wait is queued anew (an answer lost on its
+// way would otherwise stop the listener for good). Posts from another
+// thread that fall before, between and after those renewals are each
+// counted exactly once.
+TEST_F(FirebirdEvents, WaitsQueuedAnewAtEachConnectionCheckCountEveryPostOnce) {
+    auto events = std::make_unique<Events>(db().connectionString(), db().user(), db().password(), eventNames, 5ms);
+    constexpr int posts = 150;
+    auto posting = std::async(std::launch::async, [&] {
+        for (int i = 0; i < posts; ++i) {
+            post({"2"});
+            if (i % 10 == 0) std::this_thread::sleep_for(20ms);
+        }
+    });
+    std::uint32_t total = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (total < posts && std::chrono::steady_clock::now() < giveUp) {
+        const auto answer = events->waitFor(50ms);
+        ASSERT_TRUE(answer.has_value());
+        total += answer->at("2");
+    }
+    posting.get();
+    EXPECT_EQ(total, std::uint32_t{posts});
+    EXPECT_EQ(events->waitFor(300ms), counts({}));
+}
+
 TEST_F(FirebirdEvents, CancelFromAnotherThreadEndsTheWaitPromptly) {
     auto events = listen();
     auto waiting = std::async(std::launch::async, [&] { return events->wait(); });
