@@ -173,7 +173,10 @@ public:
         journal_.line("worked");
     }
 
-    // Takes in changes until `settleFile` exists and two seconds after that.
+    // Takes in changes until `settleFile` exists and twelve seconds after
+    // that: the change listener renews its wait at each connection check
+    // (every ten seconds), which is as late as a workstation may learn of a
+    // change.
     void settle(const std::string& settleFile) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         while (!std::filesystem::exists(settleFile)) {
@@ -181,7 +184,7 @@ public:
             takeInChanges();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
         while (std::chrono::steady_clock::now() < end) {
             takeInChanges();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
