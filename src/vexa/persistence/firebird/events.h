@@ -35,7 +35,8 @@ public:
     // Opens a connection to `database` and registers `names` (at least one,
     // each at most 255 bytes); events posted after the constructor returns
     // are counted. A lost connection never answers a wait, so a waiting
-    // thread checks the connection every `connectionCheck`.
+    // thread checks the connection every `connectionCheck`, and queues its
+    // wait anew then (an answer lost on its way is made good that way).
     Events(const std::string& database, const std::string& user, const std::string& password,
            std::vector<std::string> names,
            std::chrono::milliseconds connectionCheck = std::chrono::seconds(10));
