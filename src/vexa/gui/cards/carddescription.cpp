@@ -50,12 +50,18 @@ class Reader {
 public:
     explicit Reader(const std::string& tableName) : table_(tableName) {}
 
-    std::vector<CardElement> children(pugi::xml_node element, const CardElement* parent) {
+    // The elements below `element`, which stands `depth` levels below the
+    // card.
+    std::vector<CardElement> children(pugi::xml_node element, const CardElement* parent, int depth) {
         std::vector<CardElement> out;
         for (pugi::xml_node child : element.children()) {
             if (child.type() != pugi::node_element) continue;
+            // Reading and building go down one call per level: a limit keeps
+            // a description nested thousands deep from exhausting the stack.
+            if (depth >= kMaxCardDepth)
+                fail(child, format(_I("the elements are nested more than %i levels deep"), kMaxCardDepth));
             out.push_back(read(child, parent));
-            out.back().children = children(child, &out.back());
+            out.back().children = children(child, &out.back(), depth + 1);
         }
         return out;
     }
@@ -248,7 +254,7 @@ CardDescription readCardDescription(const pugi::xml_node& card, const std::strin
             reader.fail(card, e.what());
         }
     }
-    description.elements = reader.children(card, nullptr);
+    description.elements = reader.children(card, nullptr, 0);
     return description;
 }
 

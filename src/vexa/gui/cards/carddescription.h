@@ -4,7 +4,8 @@
 // CardElement, its children in document order; readCardDescription checks
 // what it can without the table (element names, required attributes,
 // numbers, truth values, colour, font, style and direction texts, call
-// texts, field classes, a column given twice) and reports the first fault
+// texts, field classes, a column given twice, nesting deeper than
+// kMaxCardDepth) and reports the first fault
 // as a DescriptionError "card of <table>, element <path>: <what>". What
 // needs the table (columns, relations, referees) or the toolkit (icons,
 // colour names) the builder checks with the same kind of message.
@@ -82,6 +83,9 @@ struct CardElement {
 
     std::vector<CardElement> children;
 };
+
+// How deep elements may stand below the card (the shipped cards use 4).
+inline constexpr int kMaxCardDepth = 32;
 
 struct CardDescription {
     std::string tableName;

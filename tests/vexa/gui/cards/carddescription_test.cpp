@@ -186,6 +186,27 @@ TEST(CardDescription, FaultsAreNamedWithTheirElement) {
     }
 }
 
+// Thousands of nested panels once exhausted the stack; the reader stops at
+// the first element too deep.
+TEST(CardDescription, NestingIsLimited) {
+    auto nested = [](int levels) {
+        std::string card = "<formview>";
+        for (int i = 0; i < levels; ++i) card += "<panel>";
+        for (int i = 0; i < levels; ++i) card += "</panel>";
+        return card + "</formview>";
+    };
+    EXPECT_NO_THROW(readCard(nested(vexa::gui::kMaxCardDepth)));
+    try {
+        readCard(nested(30000));
+        FAIL() << "read";
+    } catch (const vexa::DescriptionError& e) {
+        std::string path = "view/formview";
+        for (int i = 0; i <= vexa::gui::kMaxCardDepth; ++i) path += "/panel";
+        EXPECT_EQ(std::string(e.what()),
+                  "card of Persoon, element " + path + ": the elements are nested more than 32 levels deep");
+    }
+}
+
 TEST(CardDescription, ACallTextThatIsNoCallIsNamedWithItsElement) {
     try {
         readCard(R"x(<formview><panel><button label="Go" onclick="os.system('x')"/></panel></formview>)x");
