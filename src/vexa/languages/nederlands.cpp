@@ -1452,6 +1452,7 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"the condition on column %s has no valid value", "de voorwaarde op kolom %s heeft geen geldige waarde"},
         // ---- card descriptions read before the card is built ----
         {"the elements are nested more than %i levels deep", "de elementen zijn meer dan %i niveaus diep genest"},
+        {"lists are nested more than %i levels deep", "lijsten zijn meer dan %i niveaus diep genest"},
     };
     return pairs;
 }

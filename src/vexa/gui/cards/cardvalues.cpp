@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <regex>
 
 #include "vexa/core/errors.h"
 #include "vexa/core/text.h"
@@ -13,14 +12,43 @@ namespace vexa::gui {
 
 namespace {
 
+bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Puts double quotes around every whole word "wx" followed by capitals,
+// digits and underscores. A scan, not a regular expression: the standard
+// library's matcher recurses once per character and a long word would
+// exhaust the stack.
+std::string quoteConstantNames(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if ((i == 0 || !isWordChar(text[i - 1])) && text.compare(i, 2, "wx") == 0) {
+            std::size_t end = i + 2;
+            while (end < text.size() && ((text[end] >= 'A' && text[end] <= 'Z') ||
+                                         (text[end] >= '0' && text[end] <= '9') || text[end] == '_'))
+                ++end;
+            if (end > i + 2 && (end == text.size() || !isWordChar(text[end]))) {
+                out += '"';
+                out.append(text, i, end - i);
+                out += '"';
+                i = end;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
 // Reads "(a, b, ...)" as call arguments, with bare constant names allowed
 // as texts.
 CallArgumentList tuple(const std::string& what, const std::string& text) {
     std::string t = trim(text);
     if (t.size() < 2 || t.front() != '(' || t.back() != ')') unreadableValue(what, text);
     // Constant names are written bare: quote them for the strict reader.
-    static const std::regex bare(R"(\b(wx[A-Z_0-9]+)\b)");
-    const std::string quoted = std::regex_replace(t.substr(1, t.size() - 2), bare, "\"$1\"");
+    const std::string quoted = quoteConstantNames(t.substr(1, t.size() - 2));
     try {
         return parseCallText("values(" + quoted + ")").arguments;
     } catch (const DescriptionError&) {
@@ -142,8 +170,10 @@ FontText readFont(const std::string& text) {
 void checkColour(const std::string& text) {
     const std::string t = trim(text);
     if (!t.empty() && t[0] == '#') {
-        static const std::regex hex("#[0-9A-Fa-f]{6}");
-        if (!std::regex_match(t, hex)) unreadableValue(_I("A colour"), text);
+        const bool hex = t.size() == 7 && std::all_of(t.begin() + 1, t.end(), [](unsigned char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        });
+        if (!hex) unreadableValue(_I("A colour"), text);
         return;
     }
     if (listed(systemColourNames(), t)) return;

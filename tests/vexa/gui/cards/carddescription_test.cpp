@@ -207,6 +207,19 @@ TEST(CardDescription, NestingIsLimited) {
     }
 }
 
+// A constant name or a list of thousands of characters once exhausted the
+// stack of the matcher that read it.
+TEST(CardDescription, LongValuesAreReadWithoutExhaustingTheStack) {
+    const std::string name = "wx" + std::string(100000, 'A');
+    EXPECT_THROW(readCard(R"x(<formview><panel position="()x" + name + R"x(, 1)"/></formview>)x"),
+                 vexa::DescriptionError);
+    EXPECT_THROW(readCard(R"x(<formview><statictext font="(10, )x" + name + R"x(, wxNORMAL, wxBOLD, False, '')"/></formview>)x"),
+                 vexa::DescriptionError);
+    EXPECT_THROW(readCard(R"x(<formview><refereelist table="Functie" column="id_persoon" conditionlist=")x" +
+                          std::string(100000, '[') + std::string(100000, ']') + R"x("/></formview>)x"),
+                 vexa::DescriptionError);
+}
+
 TEST(CardDescription, ACallTextThatIsNoCallIsNamedWithItsElement) {
     try {
         readCard(R"x(<formview><panel><button label="Go" onclick="os.system('x')"/></panel></formview>)x");
