@@ -237,6 +237,10 @@ wxWindow* FormViewXml::create(const CardElement& element, wxWindow* parent) {
     } catch (const DescriptionError& e) {
         if (std::string(e.what()).rfind(cardPrefix(), 0) == 0) throw;
         fail(element, e.what());
+    } catch (const std::invalid_argument&) {
+        fail(element, _I("a whole number was expected"));
+    } catch (const std::out_of_range&) {
+        fail(element, _I("a whole number was expected"));
     }
     applyCommon(element, window);
     return window;
