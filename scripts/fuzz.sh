@@ -30,6 +30,7 @@ targets=(
   "selection  fuzz_selection  fuzz/seeds/selection/*"
   "database   fuzz_database   xml/database.xml"
   "table      fuzz_table      xml/table-*.xml"
+  "carddescription fuzz_carddescription fuzz/seeds/carddescription/*"
   "configuration fuzz_configuration fuzz/seeds/configuration/*"
   "collection fuzz_collection fuzz/seeds/collection/*"
   "savedcollection fuzz_savedcollection fuzz/seeds/savedcollection/* fuzz/seeds/collection/*"
@@ -49,7 +50,7 @@ done
 [ ${#selected[@]} -gt 0 ] || { echo "no such fuzz target: ${only[*]}" >&2; exit 2; }
 names=()
 for t in "${selected[@]}"; do names+=("$(echo "$t" | awk '{print $2}')"); done
-ninja -C "$build" -j2 "${names[@]}" || exit 2
+ninja -C "$build" -j"${TESSIVO_JOBS:-2}" "${names[@]}" || exit 2
 
 for n in "${names[@]}"; do
   if [[ "$database_targets" == *" $n "* ]] && [ -z "${TESSIVO_TEST_DB_HOST:-}" ]; then

@@ -1450,6 +1450,9 @@ const std::vector<std::pair<const char*, const char*>>& dutchCataloguePairs() {
         {"table %s, column %s: index must be \"true\" or \"false\", not \"%s\"", "tabel %s, kolom %s: index moet \"true\" of \"false\" zijn, niet \"%s\""},
         // ---- saved collections checked against their table ----
         {"the condition on column %s has no valid value", "de voorwaarde op kolom %s heeft geen geldige waarde"},
+        // ---- card descriptions read before the card is built ----
+        {"the elements are nested more than %i levels deep", "de elementen zijn meer dan %i niveaus diep genest"},
+        {"lists are nested more than %i levels deep", "lijsten zijn meer dan %i niveaus diep genest"},
     };
     return pairs;
 }

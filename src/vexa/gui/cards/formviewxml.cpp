@@ -40,14 +40,6 @@ VEXA_REGISTER_CLASS(FormView, "vexa.gui.FormViewXml", FormViewXml);
 
 namespace {
 
-// Where an element stands, for messages: "formview/notebook/page/field".
-std::string elementPath(pugi::xml_node node) {
-    std::string path;
-    for (; node && node.type() == pugi::node_element; node = node.parent())
-        path = path.empty() ? std::string(node.name()) : std::string(node.name()) + "/" + path;
-    return path;
-}
-
 model::Model* modelOf(persistence::Table& table) { return dynamic_cast<model::Model*>(table.getModel()); }
 
 // A panel painted with a linear gradient.
@@ -69,44 +61,28 @@ private:
 }  // namespace
 
 FormViewXml::FormViewXml(wxWindow* parent, std::shared_ptr<model::Collection> collection, pugi::xml_node description)
-    : FormView(parent, std::move(collection)), description_(description) {
+    : FormView(parent, std::move(collection)) {
+    description_ = readCardDescription(description, getTable().getName());
     try {
         tooltips_ = getSetting("tooltips").value_or("") == "True";
     } catch (const std::exception& e) {
         debug("The setting tooltips could not be read:", e.what());
     }
-    if (pugi::xml_attribute size = description.attribute("size")) {
-        try {
-            SetVirtualSize(parseSize(size.value()));
-        } catch (const DescriptionError& e) {
-            fail(description, e.what());
-        }
-    }
-    build(description, this);
+    if (description_.size) SetVirtualSize(wxSize(description_.size->first, description_.size->second));
+    build(description_.elements, this);
     enableFields(false);
     showCurrentRecord();
 }
 
-std::string FormViewXml::cardPrefix() const { return format(_I("card of %s"), getTable().getName()); }
+std::string FormViewXml::cardPrefix() const { return cardMessagePrefix(getTable().getName()); }
 
-void FormViewXml::fail(pugi::xml_node element, const std::string& what) const {
-    throw DescriptionError(cardPrefix() + format(_I(", element %s: %s"), elementPath(element), what));
+void FormViewXml::fail(const CardElement& element, const std::string& what) const {
+    failCardElement(getTable().getName(), element.path, what);
 }
 
-std::string FormViewXml::required(pugi::xml_node element, const char* attribute) const {
-    pugi::xml_attribute a = element.attribute(attribute);
-    if (!a) fail(element, format(_I("the attribute %s is missing"), attribute));
-    return a.value();
-}
-
-CallText FormViewXml::callText(pugi::xml_node element, const char* attribute) {
-    try {
-        CallText call = parseCallText(required(element, attribute));
-        callTexts_.push_back(call);
-        return call;
-    } catch (const DescriptionError& e) {
-        fail(element, e.what());
-    }
+CallText FormViewXml::keep(const CallText& call) {
+    callTexts_.push_back(call);
+    return call;
 }
 
 void FormViewXml::checkCallTexts() const {
@@ -132,69 +108,72 @@ wxWindow* FormViewXml::findNamedWindow(const std::string& name) const {
     return found == named_.end() ? nullptr : found->second;
 }
 
-void FormViewXml::build(pugi::xml_node element, wxWindow* parent) {
-    for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element) continue;
-        wxWindow* window = create(child, parent);
-        if (!window) continue;
-        if (pugi::xml_attribute name = child.attribute("name")) {
-            named_[name.value()] = window;
-            window->SetName(toWx(name.value()));  // found by name, as scripted runs do
+void FormViewXml::build(const std::vector<CardElement>& elements, wxWindow* parent) {
+    for (const CardElement& element : elements) {
+        wxWindow* window = create(element, parent);
+        if (!element.name.empty()) {
+            named_[element.name] = window;
+            window->SetName(toWx(element.name));  // found by name, as scripted runs do
         }
-        build(child, window);
+        build(element.children, window);
     }
 }
 
-wxWindow* FormViewXml::create(pugi::xml_node element, wxWindow* parent) {
-    const std::string kind = element.name();
+wxWindow* FormViewXml::create(const CardElement& element, wxWindow* parent) {
     wxWindow* window = nullptr;
     try {
-        if (kind == "notebook") {
+        switch (element.kind) {
+        case CardElementKind::Notebook:
             window = new wxNotebook(parent, wxID_ANY);
-        } else if (kind == "page") {
+            break;
+        case CardElementKind::Page: {
+            // The reader lets a page stand only in a notebook.
             auto* notebook = dynamic_cast<wxNotebook*>(parent);
             if (!notebook) fail(element, _I("a page belongs in a notebook"));
-            const std::string label = required(element, "label");
             auto* page = new wxPanel(notebook, wxID_ANY);
             // A page's label and visibility are its tab's: an invisible page
             // gets no tab but keeps its fields (applyCommon leaves both alone).
-            const pugi::xml_attribute visible = element.attribute("visible");
-            if (!visible || parseTruth(visible.value())) notebook->AddPage(page, toWx(_I(label)));
+            if (element.visible.value_or(true)) notebook->AddPage(page, toWx(_I(element.label.value_or(""))));
             else page->Hide();
             window = page;
-        } else if (kind == "panel") {
-            long style = wxTAB_TRAVERSAL;
-            if (pugi::xml_attribute s = element.attribute("style")) style = parseWindowStyle(s.value());
-            window = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
-        } else if (kind == "grpanel") {
-            window = new GradientPanel(parent, parseColour(required(element, "colorfrom")),
-                                       parseColour(required(element, "colorto")),
-                                       parseDirection(required(element, "direction")));
-        } else if (kind == "button") {
-            const std::string label = required(element, "label");
-            const CallText call = callText(element, "onclick");
-            auto* button = new wxButton(parent, wxID_ANY, toWx(_I(label)));
+            break;
+        }
+        case CardElementKind::Panel:
+            window = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 element.style ? parseWindowStyle(*element.style) : long(wxTAB_TRAVERSAL));
+            break;
+        case CardElementKind::GradientPanel:
+            window = new GradientPanel(parent, parseColour(element.colourFrom), parseColour(element.colourTo),
+                                       parseDirection(element.direction));
+            break;
+        case CardElementKind::Button: {
+            const CallText call = keep(*element.onClick);
+            auto* button = new wxButton(parent, wxID_ANY, toWx(_I(element.label.value_or(""))));
             button->Bind(wxEVT_BUTTON, [this, call](wxCommandEvent& e) { runClick(call, &e); });
             window = button;
-        } else if (kind == "genbutton" || kind == "genbmptxtbutton") {
-            const std::string label = required(element, "label");
-            const bool withIcon = kind == "genbmptxtbutton";
-            const wxBitmap icon = withIcon ? getIconBitmap(required(element, "image"), 16, 16) : wxNullBitmap;
-            const CallText call = callText(element, "onclick");
-            auto* button = new GenButton(parent, wxID_ANY, toWx(_I(label)), icon);
+            break;
+        }
+        case CardElementKind::GenButton:
+        case CardElementKind::GenBitmapButton: {
+            const bool withIcon = element.kind == CardElementKind::GenBitmapButton;
+            const wxBitmap icon = withIcon ? getIconBitmap(element.image, 16, 16) : wxNullBitmap;
+            const CallText call = keep(*element.onClick);
+            auto* button = new GenButton(parent, wxID_ANY, toWx(_I(element.label.value_or(""))), icon);
             // Hovering: a thin bezel under the mouse, the plain one (none
             // for an icon button) elsewhere.
-            if (pugi::xml_attribute hover = element.attribute("hover"); hover && std::string(hover.value()) == "1")
-                button->setHoverWidths(1, withIcon ? 0 : 2);
+            if (element.hover) button->setHoverWidths(1, withIcon ? 0 : 2);
             button->Bind(wxEVT_BUTTON, [this, call](wxCommandEvent& e) { runClick(call, &e); });
             window = button;
-        } else if (kind == "staticbox") {
-            window = new wxStaticBox(parent, wxID_ANY, toWx(_I(required(element, "label"))), wxDefaultPosition,
+            break;
+        }
+        case CardElementKind::StaticBox:
+            window = new wxStaticBox(parent, wxID_ANY, toWx(_I(element.label.value_or(""))), wxDefaultPosition,
                                      wxDefaultSize, wxBORDER_NONE);
-        } else if (kind == "statictext") {
+            break;
+        case CardElementKind::StaticText: {
             auto* text = new wxStaticText(parent, wxID_ANY, wxString());
-            if (element.attribute("onclick")) {
-                const CallText call = callText(element, "onclick");
+            if (element.onClick) {
+                const CallText call = keep(*element.onClick);
                 text->SetForegroundColour(*wxBLUE);
                 text->SetFont(text->GetFont().Underlined());
                 text->SetCursor(wxCursor(wxCURSOR_HAND));
@@ -214,28 +193,29 @@ wxWindow* FormViewXml::create(pugi::xml_node element, wxWindow* parent) {
                 });
             }
             window = text;
-        } else if (kind == "staticbitmap") {
-            wxSize size(32, 32);
-            if (pugi::xml_attribute s = element.attribute("iconsize")) size = parseSize(s.value());
+            break;
+        }
+        case CardElementKind::StaticBitmap:
             window = new wxStaticBitmap(parent, wxID_ANY,
-                                        getIconBitmap(required(element, "image"), size.GetWidth(), size.GetHeight()));
-        } else if (kind == "field") {
-            window = createField(element, parent, false);
-        } else if (kind == "combobox") {
-            window = createField(element, parent, true);
-        } else if (kind == "hline") {
-            const int width = std::stoi(required(element, "width"));
-            window = new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxSize(width, -1), wxLI_HORIZONTAL);
-        } else if (kind == "vline") {
-            const int height = std::stoi(required(element, "height"));
-            window = new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, height), wxLI_VERTICAL);
-        } else if (kind == "refereelist") {
+                                        getIconBitmap(element.image, element.iconSize.first, element.iconSize.second));
+            break;
+        case CardElementKind::Field:
+        case CardElementKind::ComboBox:
+            window = createField(element, parent);
+            break;
+        case CardElementKind::HorizontalLine:
+            window = new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxSize(element.length, -1), wxLI_HORIZONTAL);
+            break;
+        case CardElementKind::VerticalLine:
+            window = new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, element.length), wxLI_VERTICAL);
+            break;
+        case CardElementKind::RefereeList:
             window = createRefereeList(element, parent);
-        } else if (kind == "referencefield") {
+            break;
+        case CardElementKind::ReferenceField:
             window = createReferenceField(element, parent);
-        } else if (kind == "iepanel") {
-            const std::string site = required(element, "website");
-            const std::string name = required(element, "name");
+            break;
+        case CardElementKind::BrowserPanel: {
             auto* panel = new BrowserPanel(parent);
             if (!panel->browser()) {
                 debug("The browser control cannot be created");
@@ -247,12 +227,12 @@ wxWindow* FormViewXml::create(pugi::xml_node element, wxWindow* parent) {
                            kAppName),
                     _I("Browser panel"));
             } else {
-                panel->goTo(site);
+                panel->goTo(element.website);
             }
-            browserPanels_[name] = panel;
+            browserPanels_[element.name] = panel;
             window = panel;
-        } else {
-            fail(element, format(_I("unknown element %s"), kind));
+            break;
+        }
         }
     } catch (const DescriptionError& e) {
         if (std::string(e.what()).rfind(cardPrefix(), 0) == 0) throw;
@@ -266,68 +246,64 @@ wxWindow* FormViewXml::create(pugi::xml_node element, wxWindow* parent) {
     return window;
 }
 
-void FormViewXml::applyCommon(pugi::xml_node element, wxWindow* window) {
+void FormViewXml::applyCommon(const CardElement& element, wxWindow* window) {
     try {
-        if (pugi::xml_attribute a = element.attribute("position")) window->Move(parsePosition(a.value()));
-        if (pugi::xml_attribute a = element.attribute("label"); a && std::string(element.name()) != "page")
-            window->SetLabel(toWx(_I(a.value())));
-        if (pugi::xml_attribute a = element.attribute("size")) {
-            const wxSize size = parseSize(a.value());
+        const bool page = element.kind == CardElementKind::Page;
+        if (element.position) window->Move(wxPoint(element.position->first, element.position->second));
+        if (element.label && !page) window->SetLabel(toWx(_I(*element.label)));
+        if (element.size) {
+            const wxSize size(element.size->first, element.size->second);
             window->SetSize(size);
             window->SetMinSize(size);
         }
-        if (pugi::xml_attribute a = element.attribute("backgroundcolor")) {
-            if (auto* field = dynamic_cast<FieldCtrl*>(window)) field->setBackgroundColour(parseColour(a.value()));
-            else window->SetBackgroundColour(parseColour(a.value()));
+        if (element.backgroundColour) {
+            if (auto* field = dynamic_cast<FieldCtrl*>(window)) field->setBackgroundColour(parseColour(*element.backgroundColour));
+            else window->SetBackgroundColour(parseColour(*element.backgroundColour));
         }
-        if (pugi::xml_attribute a = element.attribute("color")) window->SetForegroundColour(parseColour(a.value()));
-        if (pugi::xml_attribute a = element.attribute("visible"); a && std::string(element.name()) != "page")
-            window->Show(parseTruth(a.value()));
-        if (pugi::xml_attribute a = element.attribute("font")) window->SetFont(parseFont(a.value()));
+        if (element.colour) window->SetForegroundColour(parseColour(*element.colour));
+        if (element.visible && !page) window->Show(*element.visible);
+        if (element.font) window->SetFont(parseFont(*element.font));
         if (auto* button = dynamic_cast<GenButton*>(window)) {
-            if (pugi::xml_attribute a = element.attribute("bezel")) button->setBezelWidth(parseWidth(a.value()));
+            if (element.bezel) button->setBezelWidth(*element.bezel);
+            if (element.focusIndicator) button->setUseFocusIndicator(*element.focusIndicator);
         }
-        if (pugi::xml_attribute a = element.attribute("tooltip"); a && tooltips_) window->SetToolTip(toWx(_I(a.value())));
-        if (pugi::xml_attribute a = element.attribute("focusind"))
-            if (auto* button = dynamic_cast<GenButton*>(window)) button->setUseFocusIndicator(parseTruth(a.value()));
+        if (element.tooltip && tooltips_) window->SetToolTip(toWx(_I(*element.tooltip)));
     } catch (const DescriptionError& e) {
         fail(element, e.what());
     }
 }
 
-wxWindow* FormViewXml::createField(pugi::xml_node element, wxWindow* parent, bool combo) {
-    const std::string column = required(element, "column");
-    const std::string type = combo ? std::string("ComboField") : required(element, "type");
+wxWindow* FormViewXml::createField(const CardElement& element, wxWindow* parent) {
     persistence::Table& table = getTable();
-    auto found = table.getTypeMap().find(column);
-    if (found == table.getTypeMap().end()) fail(element, format(_I("table %s has no column \"%s\""), table.getName(), column));
-    if (getField(column)) fail(element, format(_I("hi editor, your xml defined the field %r more than once"), column));
+    auto found = table.getTypeMap().find(element.column);
+    if (found == table.getTypeMap().end())
+        fail(element, format(_I("table %s has no column \"%s\""), table.getName(), element.column));
+    if (getField(element.column))
+        fail(element, format(_I("hi editor, your xml defined the field %r more than once"), element.column));
 
     FieldOptions options;
-    if (pugi::xml_attribute style = element.attribute("style")) options.style = parseWindowStyle(style.value());
+    if (element.style) options.style = parseWindowStyle(*element.style);
     options.database = &table.getDatabase();
-    if (type == "ComboField") options.userChoicesName = required(element, "userchoicesname");
-    if (persistence::Table* related = table.getRelationTable(column)) options.relatedModel = modelOf(*related);
-    bool editable = true;
-    if (pugi::xml_attribute e = element.attribute("editable")) editable = parseTruth(e.value());
+    options.userChoicesName = element.userChoicesName;
+    if (persistence::Table* related = table.getRelationTable(element.column)) options.relatedModel = modelOf(*related);
 
-    FieldCtrl* field = gui::createField(type, parent, found->second, options);
-    addField(column, field, editable);
-    if (editable) editableColumns_.push_back(column);
-    if (element.attribute("onenter")) {
-        const CallText call = callText(element, "onenter");
+    FieldCtrl* field = gui::createField(element.fieldClass, parent, found->second, options);
+    addField(element.column, field, element.editable);
+    if (element.editable) editableColumns_.push_back(element.column);
+    if (element.onEnter) {
+        const CallText call = keep(*element.onEnter);
         fieldCalls_.push_back(field->addEnterListener([this, call](FieldCtrl& f) { runCall(call, &f); }));
     }
-    if (element.attribute("onleave")) {
-        const CallText call = callText(element, "onleave");
+    if (element.onLeave) {
+        const CallText call = keep(*element.onLeave);
         fieldCalls_.push_back(field->addLeaveListener([this, call](FieldCtrl& f) { runCall(call, &f); }));
     }
     return field;
 }
 
-wxWindow* FormViewXml::createRefereeList(pugi::xml_node element, wxWindow* parent) {
-    const std::string tableName = required(element, "table");
-    const std::string column = required(element, "column");
+wxWindow* FormViewXml::createRefereeList(const CardElement& element, wxWindow* parent) {
+    const std::string& tableName = element.table;
+    const std::string& column = element.column;
     persistence::Table& table = getTable();
     persistence::Table* referring = nullptr;
     for (const persistence::Table::Referee& referee : table.getReferees())
@@ -338,8 +314,9 @@ wxWindow* FormViewXml::createRefereeList(pugi::xml_node element, wxWindow* paren
     if (!referringModel) fail(element, format(_I("table %s has no model"), tableName));
 
     persistence::ConditionList conditions;
-    if (pugi::xml_attribute list = element.attribute("conditionlist")) {
-        for (const ConditionDescription& c : parseConditionList(list.value())) {
+    for (const ConditionDescription& c : element.conditions) {
+        // An unknown table, operator or value is the description's fault too.
+        try {
             persistence::Table& conditionTable = table.getDatabase().getTableByName(c.table);
             auto type = conditionTable.getTypeMap().find(c.column);
             if (type == conditionTable.getTypeMap().end())
@@ -349,27 +326,31 @@ wxWindow* FormViewXml::createRefereeList(pugi::xml_node element, wxWindow* paren
             else if (c.value.isInteger()) value = std::get<std::int64_t>(c.value.value);
             else if (c.value.isTruth()) value = std::get<bool>(c.value.value);
             conditions.push_back(persistence::Condition::create(c.operatorName, c.table, c.column, value));
+        } catch (const DescriptionError&) {
+            throw;
+        } catch (const VexaError& e) {
+            fail(element, e.what());
         }
     }
     std::string doubleClick;
-    if (element.attribute("ondoubleclick")) doubleClick = callText(element, "ondoubleclick").source;
+    if (element.onDoubleClick) doubleClick = keep(*element.onDoubleClick).source;
     auto* list = new RefereeListView(parent, getCollectionPtr(), *referringModel, column, conditions, doubleClick);
     list->setOpenCardHandler([this](const std::string& url, std::int64_t) {
         Frame* frame = getParentFrame();
         if (!frame) throw StateError("no main window");
         frame->select(url);
     });
-    if (!doubleClick.empty()) {
-        const CallText call = parseCallText(doubleClick);
+    if (element.onDoubleClick) {
+        const CallText call = *element.onDoubleClick;
         list->setDoubleClickHandler([this, call](RefereeListView& l) { runClick(call, &l); });
     }
     addRefereeList(tableName + "." + column, list);
     return list;
 }
 
-wxWindow* FormViewXml::createReferenceField(pugi::xml_node element, wxWindow* parent) {
-    const std::string relation = required(element, "relation");
-    const std::string column = required(element, "column");
+wxWindow* FormViewXml::createReferenceField(const CardElement& element, wxWindow* parent) {
+    const std::string& relation = element.relation;
+    const std::string& column = element.column;
     persistence::Table* related = getTable().getRelationTable(relation);
     if (!related) fail(element, format(_I("%s is no relation column of table %s"), relation, getTable().getName()));
     if (!related->getTypeMap().count(column))

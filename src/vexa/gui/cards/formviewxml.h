@@ -8,17 +8,19 @@
 // card class has offered its operations (checkCallTexts); they run with
 // the card as their scope.
 //
-// A faulty description (unknown element, missing attribute, unknown
-// column, a column twice, an unreadable value, a bad call text) stops the
-// building with a DescriptionError naming the element.
+// The description is read first (carddescription.h); the windows are built
+// from what it read. A faulty description (unknown element, missing
+// attribute, unknown column, a column twice, an unreadable value, a bad call
+// text) stops the building with a DescriptionError naming the element.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "vexa/gui/tableview/calltext.h"
+#include "vexa/gui/cards/carddescription.h"
 #include "vexa/gui/cards/formview.h"
+#include "vexa/gui/tableview/calltext.h"
 
 class wxWindow;
 
@@ -47,19 +49,19 @@ public:
     void runClick(const CallText& call, wxObject* subject);
 
 private:
-    void build(pugi::xml_node element, wxWindow* parent);
-    wxWindow* create(pugi::xml_node element, wxWindow* parent);
-    void applyCommon(pugi::xml_node element, wxWindow* window);
-    wxWindow* createField(pugi::xml_node element, wxWindow* parent, bool combo);
-    wxWindow* createRefereeList(pugi::xml_node element, wxWindow* parent);
-    wxWindow* createReferenceField(pugi::xml_node element, wxWindow* parent);
-    CallText callText(pugi::xml_node element, const char* attribute);
+    void build(const std::vector<CardElement>& elements, wxWindow* parent);
+    wxWindow* create(const CardElement& element, wxWindow* parent);
+    void applyCommon(const CardElement& element, wxWindow* window);
+    wxWindow* createField(const CardElement& element, wxWindow* parent);
+    wxWindow* createRefereeList(const CardElement& element, wxWindow* parent);
+    wxWindow* createReferenceField(const CardElement& element, wxWindow* parent);
+    // Keeps a call text for checkCallTexts.
+    CallText keep(const CallText& call);
     // "card of <table>", the start of every message about the description.
     std::string cardPrefix() const;
-    [[noreturn]] void fail(pugi::xml_node element, const std::string& what) const;
-    std::string required(pugi::xml_node element, const char* attribute) const;
+    [[noreturn]] void fail(const CardElement& element, const std::string& what) const;
 
-    pugi::xml_node description_;
+    CardDescription description_;
     bool tooltips_ = false;
     std::vector<CallText> callTexts_;
     std::vector<std::string> editableColumns_;

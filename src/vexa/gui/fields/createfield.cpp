@@ -99,15 +99,6 @@ const std::map<std::string, Maker>& makers() {
 
 }  // namespace
 
-const std::vector<std::string>& fieldClassNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& [name, maker] : makers()) out.push_back(name);
-        return out;
-    }();
-    return names;
-}
-
 FieldCtrl* createField(const std::string& className, wxWindow* parent, const TypePtr& type,
                        const FieldOptions& options) {
     const auto found = makers().find(className);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vexa/gui/fields/fieldclassnames.h"
 #include "vexa/gui/fields/fieldctrl.h"
 
 namespace vexa::model {
@@ -32,9 +33,6 @@ struct FieldOptions {
     // Database gives.
     model::Model* relatedModel = nullptr;
 };
-
-// The class names createField knows, in no particular order.
-const std::vector<std::string>& fieldClassNames();
 
 // A new field of class `className` for a column of `type`, as a child of
 // `parent`. DescriptionError for an unknown class, for a class that does not

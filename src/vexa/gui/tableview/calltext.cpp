@@ -14,6 +14,8 @@ namespace {
 bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+constexpr int kMaxListDepth = 16;
+
 class Parser {
 public:
     explicit Parser(const std::string& text) : text_(text) {}
@@ -89,8 +91,14 @@ private:
         const char c = peek();
         if (c == '"' || c == '\'') return {quoted(c)};
         if (c == '[') {
+            // Each level is a call of the parser: a limit keeps thousands of
+            // brackets from exhausting the stack.
+            if (lists_ == kMaxListDepth) fail(format(_I("lists are nested more than %i levels deep"), kMaxListDepth));
             ++at_;
-            return {items(']')};
+            ++lists_;
+            CallArgument list{items(']')};
+            --lists_;
+            return list;
         }
         if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return {integer()};
         if (isIdentifierStart(c)) {
@@ -140,6 +148,7 @@ private:
 
     const std::string& text_;
     std::size_t at_ = 0;
+    int lists_ = 0;  // open list brackets
 };
 
 std::string quote(const std::string& text) {

@@ -58,4 +58,19 @@ TEST(CardAttributes, UnreadableValuesAreDescriptionErrors) {
     EXPECT_THROW(parseConditionList("equals"), vexa::DescriptionError);
 }
 
+// The reader checks names without the toolkit: each name it lets through
+// must have its toolkit value here, or a card that read well fails to build.
+TEST(CardAttributes, EveryNameTheReaderAcceptsHasItsValue) {
+    for (const std::string& name : windowStyleNames()) EXPECT_NO_THROW(parseWindowStyle(name)) << name;
+    for (const std::string& name : systemColourNames()) EXPECT_TRUE(parseColour(name).IsOk()) << name;
+    for (const std::string& name : directionNames()) EXPECT_NO_THROW(parseDirection(name)) << name;
+    for (const std::string& name : fontFamilyNames())
+        EXPECT_NO_THROW(parseFont("(10, " + name + ", wxNORMAL, wxBOLD, False, '')")) << name;
+    for (const std::string& name : fontStyleNames())
+        EXPECT_NO_THROW(parseFont("(10, wxSWISS, " + name + ", wxBOLD, False, '')")) << name;
+    for (const std::string& name : fontWeightNames())
+        EXPECT_NO_THROW(parseFont("(10, wxSWISS, wxNORMAL, " + name + ", False, '')")) << name;
+    EXPECT_EQ(parseColour("light grey"), wxColour(192, 192, 192));
+}
+
 }  // namespace

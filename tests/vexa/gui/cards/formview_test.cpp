@@ -129,6 +129,17 @@ TEST_F(CardTest, MalformedDescriptionsNameTheElement) {
         {R"x(<formview><refereelist table="Persoon" column="id_persoon"/></formview>)x", "Couldn't find relation"},
         {R"x(<formview><page label="P"/></formview>)x", "notebook"},
         {R"x(<formview><genbutton label="Go" onclick="gotoLink('x')" bezel="thick"/></formview>)x", "formview/genbutton"},
+        // What only the table or the toolkit can tell.
+        {R"x(<formview><panel backgroundcolor="NO SUCH COLOUR"/></formview>)x",
+         "formview/panel: A colour cannot be read: 'NO SUCH COLOUR'"},
+        {R"x(<formview><referencefield relation="plaats" column="naam"/></formview>)x",
+         "formview/referencefield: plaats is no relation column of table Persoon"},
+        {R"x(<formview><refereelist table="Functie" column="id_persoon" conditionlist="[['equals', 'Geen', 'x', 1]]"/></formview>)x",
+         "formview/refereelist: unknown table: Geen"},
+        {R"x(<formview><refereelist table="Functie" column="id_persoon" conditionlist="[['launch', 'Functie', 'omschrijving', 'x']]"/></formview>)x",
+         "formview/refereelist: unknown condition operator: launch"},
+        {R"x(<formview><refereelist table="Functie" column="id_persoon" conditionlist="[['equals', 'Functie', 'geen', 'x']]"/></formview>)x",
+         "formview/refereelist: table Functie has no column \"geen\""},
     };
     for (const Case& c : cases) {
         auto doc = std::make_shared<pugi::xml_document>();

@@ -56,6 +56,7 @@ TEST(CallText, AnythingButDataIsRefusedWithItsPosition) {
         {"gotoLink(99999999999999999999)", "whole number"},
         {"gotoLink('\\q')", "escape"},
         {"__import__('os')()", "unexpected text"},
+        {"go([[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]])", "lists are nested more than 16 levels deep"},
     };
     for (const Case& c : cases) {
         try {
@@ -65,6 +66,12 @@ TEST(CallText, AnythingButDataIsRefusedWithItsPosition) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.text << " -> " << e.what();
         }
     }
+}
+
+// Thousands of brackets once exhausted the stack.
+TEST(CallText, DeeplyNestedListsAreRefused) {
+    EXPECT_NO_THROW(parseCallText("go(" + std::string(16, '[') + std::string(16, ']') + ")"));
+    EXPECT_THROW(parseCallText("go(" + std::string(100000, '[') + std::string(100000, ']') + ")"), vexa::DescriptionError);
 }
 
 class Card : public vexa::gui::OperationScope {
