@@ -20,4 +20,11 @@ void saveXmlFile(const pugi::xml_document& document, const std::filesystem::path
     replaceFileContents(path, xmlFileText(document, rootName, systemId));
 }
 
+std::string xmlElementPath(pugi::xml_node node) {
+    std::string path;
+    for (; node && node.type() == pugi::node_element; node = node.parent())
+        path = path.empty() ? std::string(node.name()) : std::string(node.name()) + "/" + path;
+    return path;
+}
+
 }  // namespace vexa

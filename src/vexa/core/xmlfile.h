@@ -19,4 +19,8 @@ std::string xmlFileText(const pugi::xml_document& document, const std::string& r
 void saveXmlFile(const pugi::xml_document& document, const std::filesystem::path& path, const std::string& rootName,
                  const std::string& systemId);
 
+// Where an element stands in its document, for messages about it:
+// "tree/persons/node" (the element names from the root down).
+std::string xmlElementPath(pugi::xml_node node);
+
 }  // namespace vexa

@@ -7,20 +7,13 @@
 
 #include "vexa/core/errors.h"
 #include "vexa/core/textformat.h"
+#include "vexa/core/xmlfile.h"
 #include "vexa/gui/fields/fieldclassnames.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {
 
 namespace {
-
-// Where an element stands, for messages: "view/formview/notebook/page/field".
-std::string elementPath(pugi::xml_node node) {
-    std::string path;
-    for (; node && node.type() == pugi::node_element; node = node.parent())
-        path = path.empty() ? std::string(node.name()) : std::string(node.name()) + "/" + path;
-    return path;
-}
 
 const std::map<std::string, CardElementKind>& kindsByName() {
     static const std::map<std::string, CardElementKind> kinds = {
@@ -67,7 +60,7 @@ public:
     }
 
     [[noreturn]] void fail(pugi::xml_node element, const std::string& what) const {
-        failCardElement(table_, elementPath(element), what);
+        failCardElement(table_, xmlElementPath(element), what);
     }
 
 private:
@@ -88,7 +81,7 @@ private:
 
     CardElement read(pugi::xml_node element, const CardElement* parent) {
         CardElement e;
-        e.path = elementPath(element);
+        e.path = xmlElementPath(element);
         const std::string kind = element.name();
         try {
             auto found = kindsByName().find(kind);

@@ -5,22 +5,15 @@
 #include "vexa/core/errors.h"
 #include "vexa/core/text.h"
 #include "vexa/core/textformat.h"
+#include "vexa/core/xmlfile.h"
 #include "vexa/languages/languages.h"
 
 namespace vexa::gui {
 
 namespace {
 
-// Where an element stands, for messages: "tree/persons/node".
-std::string elementPath(pugi::xml_node node) {
-    std::string path;
-    for (; node && node.type() == pugi::node_element; node = node.parent())
-        path = path.empty() ? std::string(node.name()) : std::string(node.name()) + "/" + path;
-    return path;
-}
-
 [[noreturn]] void fail(const std::string& source, pugi::xml_node node, const std::string& what) {
-    throw DescriptionError(format(_I("%s, element %s: %s"), source, elementPath(node), what));
+    throw DescriptionError(format(_I("%s, element %s: %s"), source, xmlElementPath(node), what));
 }
 
 bool isVisible(pugi::xml_node node, const std::string& source) {
